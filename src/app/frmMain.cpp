@@ -1,0 +1,159 @@
+#include "frmMain.h"
+#include "ui_frmMain.h"
+
+#include "StatusLogModel.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+// The pictures live in a static library; make sure they are linked in.
+static void initResources()
+{
+    Q_INIT_RESOURCE(vuestrel);
+}
+
+frmMain::frmMain(Options options, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                      | Qt::MSWindowsFixedSizeDialogHint)
+    , ui(std::make_unique<Ui::frmMain>())
+    , m_options(std::move(options))
+    , m_statusLog(new StatusLogModel(this))
+{
+    initResources();
+    ui->setupUi(this);
+    applyDesignFont();
+    ui->lstStatus->setModel(m_statusLog);
+    ui->Frame1->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    ui->Frame2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    ui->lblFGColor->setColor(Qt::white);
+    ui->lblBGColor->setColor(palette().color(QPalette::Base));
+    ui->lblFrameColor->setColor(palette().color(QPalette::Base));
+    m_timer1.setInterval(1000);
+    setFixedSize(size());
+    wireEvents();
+}
+
+frmMain::~frmMain() = default;
+
+// Every control uses the designed dialog font; where it is not installed the font
+// matcher substitutes the desktop's sans-serif face.
+void frmMain::applyDesignFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    setFont(font);
+    menuBar()->setFont(font);
+}
+
+// Which event runs which procedure, all in one place.
+void frmMain::wireEvents()
+{
+    connect(&m_timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    connect(ui->cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
+    connect(ui->cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
+    connect(ui->cmbInterval, &QComboBox::currentIndexChanged, this, &frmMain::cmbInterval_Click);
+    connect(ui->cmdSend, &QPushButton::clicked, this, &frmMain::cmdSend_Click);
+    connect(ui->txtTitle, &QLineEdit::returnPressed, this, [this] {
+        if (ui->chkTestMode->value() == 1)
+            cmdSend_Click();
+    });
+    for (QLineEdit *box : {ui->txtTitle, ui->txtServer, ui->txtFolder, ui->txtUser,
+                           ui->txtPassword, ui->txtImageFile, ui->txtHTMLfile})
+        box->installEventFilter(this);
+    ui->lstStatus->viewport()->installEventFilter(this);
+    wireCaptionOptions();
+    wireMenus();
+}
+
+void frmMain::wireCaptionOptions()
+{
+    connect(ui->chkBold, &QCheckBox::stateChanged, this, [this] {
+        m_canvasFont.setBold(ui->chkBold->value() != 0);
+        AutoRefresh();
+    });
+    connect(ui->chkItalic, &QCheckBox::stateChanged, this, [this] {
+        m_canvasFont.setItalic(ui->chkItalic->value() != 0);
+        AutoRefresh();
+    });
+    connect(ui->chkUnderScore, &QCheckBox::stateChanged, this, [this] {
+        m_canvasFont.setUnderline(ui->chkUnderScore->value() != 0);
+        AutoRefresh();
+    });
+    for (ToggleCheckBox *box : {ui->chkTopCaption, ui->chkBottomCaption,
+                                ui->chkSplit, ui->chkReverse, ui->chkCentered,
+                                ui->chkTransparent, ui->chkFrame})
+        connect(box, &QCheckBox::stateChanged, this, &frmMain::AutoRefresh);
+    connect(ui->cmbFontName, &QComboBox::currentIndexChanged, this, [this] {
+        updateCanvasFontName();
+        AutoRefresh();
+    });
+    connect(ui->cmbFontSize, &QComboBox::currentIndexChanged, this, [this] {
+        updateCanvasFontSize();
+        AutoRefresh();
+    });
+    connect(ui->cmbFrames, &QComboBox::currentIndexChanged, this, &frmMain::AutoRefresh);
+    for (ColorSwatch *swatch : {ui->lblFGColor, ui->lblBGColor, ui->lblFrameColor})
+        connect(swatch, &ColorSwatch::clicked, this, [this, swatch] {
+            chooseColor(swatch);
+            AutoRefresh();
+        });
+}
+
+void frmMain::wireMenus()
+{
+    connect(ui->mnuExit, &QAction::triggered, this, &QWidget::close);
+}
+
+void frmMain::AutoRefresh()
+{
+    if (ui->chkTestMode->value() == 1)
+        cmdSend_Click();
+}
+
+void frmMain::chooseColor(ColorSwatch *) { }
+
+void frmMain::updateCanvasFontName()
+{
+    if (ui->cmbFontName->currentIndex() < 0)
+        return;
+    m_canvasFont.setFamily(ui->cmbFontName->currentText());
+    updateCanvasFontSize();
+}
+
+// With no size selected the font keeps the size it has.
+void frmMain::updateCanvasFontSize()
+{
+    if (ui->cmbFontSize->currentIndex() >= 0)
+        m_canvasFont.setPointSize(ui->cmbFontSize->currentText().toInt());
+}
+
+void frmMain::SelectAll()
+{
+    if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        box->setSelection(0, int(box->text().size()));
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Queued, so that a mouse click that gave the focus does not undo the selection.
+    if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit *>(watched))
+        QMetaObject::invokeMethod(this, &frmMain::SelectAll, Qt::QueuedConnection);
+    if (event->type() == QEvent::MouseButtonRelease && watched == ui->lstStatus->viewport()) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton)
+            ui->mnuPopUp->popup(mouse->globalPosition().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_shutDown) {
+        m_shutDown = true;
+        Form_Unload();
+    }
+    event->accept();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "ProgramState.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmMain;
+}
+class StatusLogModel;
+class ColorSwatch;
+
+// The main window. Its controls hold the settings and working state; the procedures
+// below read them at the moment they run.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString programFolder;                  // folder of the executable
+        QStringList arguments;                  // command line after the program name
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    };
+
+    explicit frmMain(Options options, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    const ProgramState &state() const { return m_state; }
+    const StatusLogModel &statusLog() const { return *m_statusLog; }
+    const QTimer &Timer1() const { return m_timer1; }
+    const QFont &canvasFont() const { return m_canvasFont; }
+
+    // Program state, startup and shutdown
+    void Form_Load();
+    void UpdateStatus(const QString &text);
+
+    // Countdown
+    void SetTime(qint32 seconds);
+    void cmdStart_Click();
+    void cmdReset_Click();
+    void cmbInterval_Click();
+    void Timer1_Timer();
+
+    // Capture cycle
+    void cmdSend_Click();
+    void TransferNow();
+    void CaptureScreen();
+    void CreateJPG();
+    void TransferToServer();
+    void InitializeImages();
+    void PlayWarningSound();
+
+    // Settings
+    void Settings(const QString &task);
+    void ApplySettings();
+
+    // Geometry
+    void SetControlDimensions();
+    void SetLayout();
+
+    // Video source
+    void ConnectToVideoSource();
+
+    void SelectAll();
+
+signals:
+    // A capture cycle begins and ends; cycles never overlap.
+    void cycleStarted();
+    void cycleFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // frmMain.cpp: building the window and the wiring of events to procedures
+    void applyDesignFont();
+    void wireEvents();
+    void wireCaptionOptions();
+    void wireMenus();
+    void AutoRefresh();
+    void chooseColor(ColorSwatch *swatch);
+    void updateCanvasFontName();
+    void updateCanvasFontSize();
+
+    // frmMainStartup.cpp
+    void wipeSettingsIfAsked();
+    std::optional<QString> WriteUpdaterFiles();
+    int DeviceCount() const;
+    void Form_Unload();
+    QString timeStamp() const;
+
+    // frmMainCountdown.cpp
+    void stopAfterSingleShot();
+    void showTimeLeftInCaption();
+
+    // frmMainCapture.cpp
+    void runCycle();
+
+    // frmMainGeometry.cpp
+    float twipsPerPixelX() const;
+    float twipsPerPixelY() const;
+    void applyOuterSize(float widthTwips, float heightTwips);
+
+    std::unique_ptr<Ui::frmMain> ui;
+    Options m_options;
+    ProgramState m_state;
+    StatusLogModel *m_statusLog;
+    QTimer m_timer1;
+    QFont m_canvasFont; // font the captions are drawn in
+    bool m_cycleRunning = false;
+    bool m_capturePending = false;
+    bool m_shutDown = false;
+};

@@ -1,0 +1,86 @@
+#include "frmMain.h"
+#include "ui_frmMain.h"
+
+#include "DateTimeText.h"
+#include "StartupSequence.h"
+#include "StatusLogModel.h"
+#include "WorkingFolder.h"
+
+#include <QDir>
+
+
+// Runs once, before the window is first shown.
+void frmMain::Form_Load()
+{
+    QDir::setCurrent(WorkingFolder::choose(m_options.programFolder));
+    wipeSettingsIfAsked();
+
+    auto step = [](const QString &name, auto &&action) {
+        return StartupSequence::Step{name, [action]() -> StartupSequence::Failure {
+                                         action();
+                                         return std::nullopt;
+                                     }};
+    };
+    const StartupSequence startup({
+        {QStringLiteral("updater files"), [this] { return WriteUpdaterFiles(); }},
+        step(QStringLiteral("video probe"), [this] {
+            if (DeviceCount() == 0)
+                m_state.NoVideo = true;
+        }),
+        step(QStringLiteral("settings"), [this] { Settings(QStringLiteral("get")); }),
+        step(QStringLiteral("views"), [this] { SetControlDimensions(); }),
+        step(QStringLiteral("font list"), [this] { ApplySettings(); }),
+        step(QStringLiteral("window size"), [this] { SetLayout(); }),
+        step(QStringLiteral("video source"), [this] { ConnectToVideoSource(); }),
+        step(QStringLiteral("first picture"), [this] { InitializeImages(); }),
+        step(QStringLiteral("ready"), [this] { m_state.Ready = true; }),
+        step(QStringLiteral("start line"), [this] { UpdateStatus(QStringLiteral("Started ") + timeStamp()); }),
+    });
+    const StartupSequence::Outcome outcome = startup.run();
+    for (const QString &problem : outcome.problems)
+        UpdateStatus(QStringLiteral("Startup problem: ") + problem);
+}
+
+void frmMain::wipeSettingsIfAsked()
+{
+    if (m_options.arguments.join(u' ') != QLatin1String("clear"))
+        return;
+}
+
+std::optional<QString> frmMain::WriteUpdaterFiles()
+{
+    return std::nullopt;
+}
+
+int frmMain::DeviceCount() const
+{
+    return 0;
+}
+
+void frmMain::Settings(const QString &) { }
+
+void frmMain::ApplySettings()
+{
+    SetTime(m_state.Interval);
+}
+
+void frmMain::ConnectToVideoSource() { }
+
+void frmMain::InitializeImages() { }
+
+void frmMain::Form_Unload()
+{
+    UpdateStatus(QStringLiteral("Stopped ") + timeStamp());
+    Settings(QStringLiteral("save"));
+}
+
+void frmMain::UpdateStatus(const QString &text)
+{
+    if (m_state.Ready)
+        m_statusLog->prepend(text);
+}
+
+QString frmMain::timeStamp() const
+{
+    return DateTimeText::generalDate(m_options.clock(), QLocale::system());
+}

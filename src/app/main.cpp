@@ -1,0 +1,17 @@
+#include "frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vuestrel-Divo"));
+    QApplication::setOrganizationName(QStringLiteral("Vuestrel-Divo"));
+    QApplication::setApplicationVersion(QStringLiteral(VD_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vuestrel.png")));
+
+    frmMain window({QApplication::applicationDirPath(), app.arguments().mid(1)});
+    window.Form_Load();
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,36 @@
+#include "DateTimeText.h"
+
+namespace DateTimeText {
+
+namespace {
+
+// Drops the 't' (time zone) fields of a Qt time format, leaving quoted literals alone.
+QString withoutZone(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            out += c;
+    }
+    return out.simplified();
+}
+
+} // namespace
+
+QString longTimeFormat(const QLocale &locale)
+{
+    return withoutZone(locale.timeFormat(QLocale::LongFormat));
+}
+
+QString generalDate(const QDateTime &moment, const QLocale &locale)
+{
+    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() == QTime(0, 0))
+        return date;
+    return date + u' ' + locale.toString(moment.time(), longTimeFormat(locale));
+}
+
+} // namespace DateTimeText

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace DateTimeText {
+
+// The locale's long time format with the time-zone name taken out: status lines and
+// captions show the wall-clock time only.
+QString longTimeFormat(const QLocale &locale);
+
+// Short date, one blank, long time; a moment exactly at midnight gives the date alone.
+QString generalDate(const QDateTime &moment, const QLocale &locale);
+
+} // namespace DateTimeText

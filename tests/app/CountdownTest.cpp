@@ -1,0 +1,201 @@
+#include "CountdownTest.h"
+#include "WindowFixture.h"
+
+#include "ToggleCheckBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Countdown : WindowFixture
+{
+    QComboBox *interval = find<QComboBox>("cmbInterval");
+    QLineEdit *time = find<QLineEdit>("txtTime");
+    QPushButton *start = find<QPushButton>("cmdStart");
+    QSignalSpy cycles{window.get(), &frmMain::cycleStarted};
+
+    explicit Countdown(int intervalIndex = -1)
+    {
+        if (intervalIndex >= 0)
+            interval->setCurrentIndex(intervalIndex);
+    }
+    QStringList ticks(int n)
+    {
+        QStringList shown;
+        for (int i = 0; i < n; ++i) {
+            window->Timer1_Timer();
+            shown << time->text();
+        }
+        return shown;
+    }
+    bool running() const
+    {
+        return window->Timer1().isActive() && start->text() == "Stop" && !time->isEnabled();
+    }
+    bool stopped() const
+    {
+        return !window->Timer1().isActive() && start->text() == "Start" && time->isEnabled();
+    }
+};
+
+const QString Warning = QStringLiteral("Image transfer in 5 seconds ...");
+
+} // namespace
+
+void CountdownTest::fiveSecondIntervalNeverWarns()
+{
+    Countdown c(0);
+    QCOMPARE(c.time->text(), QString("00:05"));
+    c.start->click();
+    QVERIFY(c.running());
+    QCOMPARE(c.log().first(), QString("Countdown started ..."));
+    QCOMPARE(c.ticks(5), QStringList({"00:04", "00:03", "00:02", "00:01", "00:05"}));
+    QCOMPARE(c.cycles.count(), 1);
+    QVERIFY(!c.log().contains(Warning));
+}
+
+void CountdownTest::tenSecondIntervalWarnsThenCaptures()
+{
+    Countdown c(1);
+    c.start->click();
+    c.ticks(4);
+    QVERIFY(!c.log().contains(Warning));
+    c.ticks(1);
+    QCOMPARE(c.log().first(), Warning);
+    QCOMPARE(c.cycles.count(), 0);
+    c.ticks(4);
+    QCOMPARE(c.cycles.count(), 0);
+    QCOMPARE(c.ticks(1), QStringList({"00:10"}));
+    QCOMPARE(c.cycles.count(), 1);
+    QCOMPARE(c.log().count(Warning), 1);
+}
+
+void CountdownTest::singleShot_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("off") << 0 << false;
+    QTest::newRow("on") << 1 << true;
+    QTest::newRow("grey keeps counting") << 2 << false;
+}
+
+void CountdownTest::singleShot()
+{
+    QFETCH(int, state);
+    QFETCH(bool, stops);
+    Countdown c(0);
+    c.find<ToggleCheckBox>("chkSingleShot")->setValue(state);
+    c.start->click();
+    c.ticks(5);
+    QCOMPARE(c.cycles.count(), 1);
+    QCOMPARE(c.time->text(), QString("00:05"));
+    QCOMPARE(c.stopped(), stops);
+    QCOMPARE(c.running(), !stops);
+    QCOMPARE(c.log().first() == "Transfers stopped.", stops);
+    QVERIFY(!c.log().contains("Countdown stopped.") || c.log().indexOf("Countdown stopped.") > 0);
+}
+
+void CountdownTest::stopAndStartResumes()
+{
+    Countdown c(1);
+    c.start->click();
+    QCOMPARE(c.ticks(3).last(), QString("00:07"));
+    c.start->click();
+    QVERIFY(c.stopped());
+    QCOMPARE(c.log().first(), QString("Countdown stopped."));
+    c.start->click();
+    QCOMPARE(c.ticks(1), QStringList({"00:06"}));
+}
+
+void CountdownTest::resetReloadsAndStops()
+{
+    Countdown c(2);
+    c.start->click();
+    c.ticks(7);
+    c.find<QPushButton>("cmdReset")->click();
+    QVERIFY(c.stopped());
+    QCOMPARE(c.time->text(), QString("00:30"));
+    QCOMPARE(c.window->state().SecondsLeft, 30);
+    QCOMPARE(c.log().first(), QString("Countdown stopped."));
+    c.find<QPushButton>("cmdReset")->click(); // stopped stays stopped, and says so again
+    QVERIFY(c.stopped());
+    QCOMPARE(c.log().mid(0, 2), QStringList({"Countdown stopped.", "Countdown stopped."}));
+}
+
+void CountdownTest::choosingAnIntervalStopsTheCountdown()
+{
+    Countdown c(0);
+    c.start->click();
+    c.ticks(2);
+    c.interval->setCurrentIndex(7);
+    QVERIFY(c.stopped());
+    QCOMPARE(c.time->text(), QString("60:00"));
+    QCOMPARE(c.window->state().Interval, 3600);
+    QCOMPARE(c.window->state().SecondsLeft, 3600);
+    QCOMPARE(c.log().first(), QString("Countdown stopped."));
+}
+
+// With no stored interval chosen the length is 0: every tick captures.
+void CountdownTest::zeroIntervalCapturesOnEveryTick()
+{
+    Countdown c;
+    QCOMPARE(c.window->state().Interval, 0);
+    QCOMPARE(c.time->text(), QString("00:00"));
+    QStringList shownDuringCycle;
+    QObject::connect(c.window.get(), &frmMain::cycleStarted, [&] { shownDuringCycle << c.time->text(); });
+    c.start->click();
+    QCOMPARE(c.ticks(3), QStringList({"00:00", "00:00", "00:00"}));
+    QCOMPARE(shownDuringCycle, QStringList({"00:-01", "00:-01", "00:-01"}));
+}
+
+void CountdownTest::captionShowsTimeLeftWhileMinimised()
+{
+    Countdown c(3);
+    c.start->click();
+    c.window->setWindowState(Qt::WindowMinimized);
+    c.ticks(1);
+    QCOMPARE(c.window->windowTitle(), QString("00:59"));
+    c.window->setWindowState(Qt::WindowNoState);
+    c.ticks(1);
+    QCOMPARE(c.window->windowTitle(), QString("Vuestrel-Divo"));
+}
+
+void CountdownTest::captureClickPausesTheCountdown()
+{
+    Countdown c(1);
+    c.start->click();
+    c.ticks(3);
+    bool timerDuringCycle = true;
+    QObject::connect(c.window.get(), &frmMain::cycleStarted,
+                     [&] { timerDuringCycle = c.window->Timer1().isActive(); });
+    c.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(c.cycles.count(), 1);
+    QVERIFY(!timerDuringCycle);
+    QVERIFY(c.running());
+    QCOMPARE(c.ticks(1), QStringList({"00:06"})); // not reloaded
+}
+
+// The cycle lets waiting events run once; a tick or a Capture click arriving then must
+// not start a cycle inside the running one. The tick is dropped, the click runs after.
+void CountdownTest::requestsDuringACycleDoNotNest()
+{
+    Countdown c(1);
+    c.start->click();
+    QStringList events;
+    QObject::connect(c.window.get(), &frmMain::cycleStarted, [&] {
+        events << "start";
+        if (events.size() == 1) {
+            QMetaObject::invokeMethod(c.window.get(), &frmMain::Timer1_Timer, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(c.find<QPushButton>("cmdSend"), "click", Qt::QueuedConnection);
+        }
+    });
+    QObject::connect(c.window.get(), &frmMain::cycleFinished, [&] { events << "end"; });
+    c.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(events, QStringList({"start", "end", "start", "end"}));
+    QCOMPARE(c.window->state().SecondsLeft, 10); // the tick was dropped
+    QVERIFY(c.running());
+}

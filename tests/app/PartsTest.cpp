@@ -1,0 +1,115 @@
+#include "PartsTest.h"
+
+#include "ColorSwatch.h"
+#include "StatusLogModel.h"
+#include "ToggleCheckBox.h"
+#include "WindowGeometry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace WindowGeometry;
+
+void PartsTest::geometry_data()
+{
+    QTest::addColumn<float>("tpp");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<float>("viewWidth");
+    QTest::addColumn<float>("viewHeight");
+    QTest::addColumn<float>("picture2Left");
+    QTest::addColumn<float>("frame3Top");
+    QTest::addColumn<float>("windowWidth");
+    QTest::addColumn<float>("windowHeight");
+    QTest::newRow("160x120 @15") << 15.f << 160 << 120 << 2400.f << 1800.f << 2640.f << 1900.f << 8295.f << 6775.f;
+    QTest::newRow("240x180 @15") << 15.f << 240 << 180 << 3600.f << 2700.f << 3840.f << 2800.f << 8295.f << 7675.f;
+    QTest::newRow("320x240 @15") << 15.f << 320 << 240 << 4800.f << 3600.f << 5040.f << 3700.f << 10000.f << 8575.f;
+    QTest::newRow("320x240 @12") << 12.f << 320 << 240 << 3840.f << 2880.f << 4080.f << 2980.f << 8295.f << 7855.f;
+}
+
+void PartsTest::geometry()
+{
+    QFETCH(float, tpp);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    const ControlDimensions d = controlDimensions(w, h, tpp, tpp);
+    QTEST(d.viewWidth, "viewWidth");
+    QTEST(d.viewHeight, "viewHeight");
+    QTEST(d.picture2Left, "picture2Left");
+    QTEST(d.frame3Top, "frame3Top");
+    QTEST(outerWidth(w, d.viewWidth, d.picture2Left), "windowWidth");
+    QTEST(outerHeight(h, tpp, Frame3Height), "windowHeight");
+    // Both views show exactly the frame size in pixels.
+    QCOMPARE(toPixels(d.viewWidth, tpp), w);
+    QCOMPARE(toPixels(d.viewHeight, tpp), h);
+}
+
+void PartsTest::narrowWindowKeepsMinimumWidth()
+{
+    QCOMPARE(outerWidth(1, 8295.f - 160.f - 100.f, 100.f), 8295.f); // r exactly 8295
+    QCOMPARE(outerWidth(1, 8296.f - 160.f - 100.f, 100.f), 8296.f);
+    QCOMPARE(outerWidth(0, 20000.f, 20000.f), 8295.f);
+    QCOMPARE(outerWidth(-5, 20000.f, 20000.f), 8295.f);
+    QCOMPARE(twipsPerPixel(96), 15.f);
+    QCOMPARE(twipsPerPixel(120), 12.f);
+}
+
+void PartsTest::statusLogNewestFirst()
+{
+    StatusLogModel log;
+    QSignalSpy inserted(&log, &QAbstractItemModel::rowsInserted);
+    log.prepend("first");
+    log.prepend("second");
+    log.prepend("third");
+    QCOMPARE(log.rowCount(), 3);
+    QCOMPARE(log.data(log.index(0)).toString(), QString("third"));
+    QCOMPARE(log.data(log.index(2)).toString(), QString("first"));
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(inserted.last().at(1).toInt(), 0); // always inserted at the top
+
+    for (int i = 0; i < 300000; ++i)
+        log.prepend(QString::number(i));
+    QCOMPARE(log.rowCount(), 300003);
+    QCOMPARE(log.line(0), QString("299999"));
+    QCOMPARE(log.line(300002), QString("first"));
+}
+
+void PartsTest::checkBoxClickTogglesOnlyOffAndOn()
+{
+    ToggleCheckBox box;
+    QCOMPARE(box.value(), 0);
+    QVERIFY(box.setValue(2));
+    QCOMPARE(box.value(), 2);
+    QList<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        box.click();
+        seen << box.value();
+    }
+    QCOMPARE(seen, QList<int>({1, 0, 1, 0}));
+}
+
+void PartsTest::checkBoxRefusesOtherStates()
+{
+    ToggleCheckBox box;
+    box.setValue(1);
+    QSignalSpy changed(&box, &QCheckBox::stateChanged);
+    QVERIFY(!box.setValue(5));
+    QVERIFY(!box.setValue(-1));
+    QCOMPARE(box.value(), 1);
+    QCOMPARE(changed.count(), 0);
+}
+
+void PartsTest::swatchRespondsToUserOnly()
+{
+    ColorSwatch swatch;
+    swatch.resize(12, 12);
+    QSignalSpy clicked(&swatch, &ColorSwatch::clicked);
+    swatch.setColor(Qt::red);
+    QCOMPARE(swatch.color(), QColor(Qt::red));
+    QCOMPARE(clicked.count(), 0);
+    QTest::mouseClick(&swatch, Qt::RightButton);
+    QCOMPARE(clicked.count(), 0);
+    QTest::mouseClick(&swatch, Qt::LeftButton);
+    QTest::keyClick(&swatch, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 2);
+}

@@ -1,0 +1,182 @@
+#include "WindowTest.h"
+#include "WindowFixture.h"
+
+#include "DateTimeText.h"
+#include "ToggleCheckBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+void WindowTest::startupWritesOneStartedLine()
+{
+    WindowFixture f;
+    QVERIFY(f.window->state().Ready);
+    QCOMPARE(f.log(), QStringList({"Started " + DateTimeText::generalDate(f.now, QLocale::system())}));
+    QVERIFY(!f.window->Timer1().isActive());
+    QCOMPARE(f.find<QPushButton>("cmdStart")->text(), QString("Start"));
+    QVERIFY(f.find<QLineEdit>("txtTime")->isEnabled());
+}
+
+void WindowTest::startedAtMidnightShowsTheDateAlone()
+{
+    WindowFixture f(false);
+    f.now = QDateTime(QDate(2026, 1, 2), QTime(0, 0));
+    f.window->Form_Load();
+    QCOMPARE(f.log(), QStringList({"Started " + QLocale::system().toString(f.now.date(), QLocale::ShortFormat)}));
+}
+
+void WindowTest::linesBeforeStartupAreDropped()
+{
+    WindowFixture f(false);
+    f.window->UpdateStatus("too early");
+    QVERIFY(f.log().isEmpty());
+    f.window->Form_Load();
+    QCOMPARE(f.log().size(), 1);
+    QVERIFY(f.log().first().startsWith("Started "));
+}
+
+void WindowTest::newestLineComesFirst()
+{
+    WindowFixture f;
+    f.window->UpdateStatus("one");
+    f.window->UpdateStatus("two");
+    QCOMPARE(f.log().mid(0, 2), QStringList({"two", "one"}));
+    QVERIFY(f.log().last().startsWith("Started "));
+}
+
+void WindowTest::everyControlHasItsNameAndAnAccessibleName()
+{
+    WindowFixture f(false);
+    const QStringList controls{
+        "VX", "Picture2", "lstStatus", "cmdStart", "txtTime", "cmdReset", "cmdSend",
+        "cmdSendEmail", "txtTitle", "cmbFontName", "cmbFontSize", "cmbFrames", "chkTopCaption",
+        "chkBottomCaption", "chkTransparent", "chkSplit", "chkReverse", "chkCentered", "chkBold",
+        "chkItalic", "chkFrame", "chkUnderScore", "lblFGColor", "lblBGColor", "lblFrameColor",
+        "chkEnableCaption", "chkTestMode", "txtServer", "txtFolder", "chkRemovePH", "txtUser",
+        "txtPassword", "txtImageFile", "txtHTMLfile", "txtHTMLPsw", "chkEnableFTP",
+        "chkSingleShot", "cmbInterval", "chkSilent"};
+    for (const QString &name : controls) {
+        auto *widget = f.window->findChild<QWidget *>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(name));
+    }
+    QCOMPARE(f.find<QComboBox>("cmbInterval")->count(), 8);
+    QCOMPARE(f.find<QComboBox>("cmbFontSize")->count(), 16);
+    QCOMPARE(f.find<QComboBox>("cmbFrames")->itemText(9), QString("20"));
+    QCOMPARE(f.find<QComboBox>("cmbFontName")->currentIndex(), -1);
+    QCOMPARE(f.find<QLineEdit>("txtTime")->text(), QString("600"));
+    QCOMPARE(f.find<QAction>("mnuExit")->text(), QString("E&xit"));
+    QCOMPARE(f.find<QMenu>("mnuPopUp")->actions().size(), 3);
+    QVERIFY(!f.window->menuBar()->actions().contains(f.find<QMenu>("mnuPopUp")->menuAction()));
+}
+
+void WindowTest::windowHasFixedSizeAndNoMaximise()
+{
+    WindowFixture f;
+    const Qt::WindowFlags flags = f.window->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+}
+
+void WindowTest::passwordBoxesMask()
+{
+    WindowFixture f(false);
+    for (const char *name : {"txtPassword", "txtHTMLPsw"}) {
+        auto *box = f.find<QLineEdit>(name);
+        box->setText("tulip");
+        QCOMPARE(box->echoMode(), QLineEdit::Password);
+        QVERIFY(!box->displayText().contains("tulip"));
+    }
+}
+
+void WindowTest::enterInTitleCapturesOnlyWithAutoRefresh()
+{
+    WindowFixture f;
+    QSignalSpy cycles(f.window.get(), &frmMain::cycleStarted);
+    auto *title = f.find<QLineEdit>("txtTitle");
+    QTest::keyClick(title, Qt::Key_Return);
+    QCOMPARE(cycles.count(), 0);
+    f.find<ToggleCheckBox>("chkTestMode")->setValue(1);
+    QTest::keyClicks(title, "Garden");
+    QCOMPARE(cycles.count(), 0);
+    QTest::keyClick(title, Qt::Key_Return);
+    QCOMPARE(cycles.count(), 1);
+    QCOMPARE(title->text(), QString("Garden"));
+}
+
+void WindowTest::captureDoesNothingBeforeStartup()
+{
+    WindowFixture f(false);
+    QSignalSpy cycles(f.window.get(), &frmMain::cycleStarted);
+    f.find<ToggleCheckBox>("chkTestMode")->setValue(1);
+    f.find<ToggleCheckBox>("chkBold")->setValue(1); // Auto-Refresh trigger
+    QTest::keyClick(f.find<QLineEdit>("txtTitle"), Qt::Key_Return);
+    f.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(cycles.count(), 0);
+    QVERIFY(f.window->canvasFont().bold()); // the handler's own action still runs
+}
+
+void WindowTest::popupOpensOnlyOnRightButton()
+{
+    WindowFixture f;
+    f.window->show();
+    auto *viewport = f.find<QListView>("lstStatus")->viewport();
+    auto *popup = f.find<QMenu>("mnuPopUp");
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!popup->isVisible());
+    QTest::mouseRelease(viewport, Qt::MiddleButton, {}, QPoint(5, 5));
+    QVERIFY(!popup->isVisible());
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->actions().at(0)->text(), QString("160x120"));
+    popup->close();
+}
+
+void WindowTest::focusSelectsWholeText()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    for (const char *name : {"txtTitle", "txtServer", "txtFolder", "txtUser", "txtPassword",
+                             "txtImageFile", "txtHTMLfile"}) {
+        auto *box = f.find<QLineEdit>(name);
+        box->setText("some text");
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(box->selectionLength(), 9);
+        QCOMPARE(box->selectionStart(), 0);
+    }
+    for (const char *name : {"txtHTMLPsw", "txtTime"}) {
+        auto *box = f.find<QLineEdit>(name);
+        box->setText("1234");
+        box->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY2(!box->hasSelectedText(), name);
+    }
+}
+
+void WindowTest::closeAndExitRunShutdownOnce()
+{
+    for (bool viaExit : {false, true}) {
+        WindowFixture f;
+        f.window->show();
+        f.now = f.now.addSecs(60);
+        if (viaExit)
+            f.find<QAction>("mnuExit")->trigger();
+        else
+            f.window->close();
+        f.window->close();
+        QVERIFY(!f.window->isVisible());
+        const QStringList log = f.log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log.first(), "Stopped " + DateTimeText::generalDate(f.now, QLocale::system()));
+    }
+}

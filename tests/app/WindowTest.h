@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+// The main window: startup, status log, keyboard and mouse wiring, shutdown.
+class WindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startupWritesOneStartedLine();
+    void startedAtMidnightShowsTheDateAlone();
+    void linesBeforeStartupAreDropped();
+    void newestLineComesFirst();
+    void everyControlHasItsNameAndAnAccessibleName();
+    void windowHasFixedSizeAndNoMaximise();
+    void passwordBoxesMask();
+    void enterInTitleCapturesOnlyWithAutoRefresh();
+    void captureDoesNothingBeforeStartup();
+    void popupOpensOnlyOnRightButton();
+    void focusSelectsWholeText();
+    void closeAndExitRunShutdownOnce();
+};
