@@ -17,21 +17,20 @@ inline void isolateUserFolders()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-template<typename... Tests>
-int runAll(int argc, char **argv)
+template<typename... Tests> int runAll(int argc, char **argv)
 {
     int failures = 0;
     auto one = [&](auto &&test) { failures += QTest::qExec(&test, argc, argv); };
-    (one(Tests{}), ...);
+    (one(Tests {}), ...);
     return failures;
 }
 
 } // namespace vdtest
 
-#define VD_TEST_MAIN(Application, ...)                                                            \
-    int main(int argc, char **argv)                                                               \
-    {                                                                                             \
-        vdtest::isolateUserFolders();                                                             \
-        Application app(argc, argv);                                                              \
-        return vdtest::runAll<__VA_ARGS__>(argc, argv);                                           \
+#define VD_TEST_MAIN(Application, ...)                                                             \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        vdtest::isolateUserFolders();                                                              \
+        Application app(argc, argv);                                                               \
+        return vdtest::runAll<__VA_ARGS__>(argc, argv);                                            \
     }

@@ -13,10 +13,10 @@ constexpr float MinOuterWidth = 8295;
 
 struct ControlDimensions
 {
-    float viewWidth;    // video view, canvas and image view
+    float viewWidth; // video view, canvas and image view
     float viewHeight;
     float picture2Left; // the image view stands right of the video view
-    float frame3Top;    // the lower panel, just under the views
+    float frame3Top; // the lower panel, just under the views
 };
 
 ControlDimensions controlDimensions(qint32 width, qint32 height, float tx, float ty);

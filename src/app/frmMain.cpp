@@ -14,9 +14,9 @@ static void initResources()
 }
 
 frmMain::frmMain(Options options, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                      | Qt::MSWindowsFixedSizeDialogHint)
+    : QMainWindow(parent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , ui(std::make_unique<Ui::frmMain>())
     , m_options(std::move(options))
     , m_statusLog(new StatusLogModel(this))
@@ -37,11 +37,15 @@ frmMain::frmMain(Options options, QWidget *parent)
 
 frmMain::~frmMain() = default;
 
-// Every control uses the designed dialog font; where it is not installed the font
-// matcher substitutes the desktop's sans-serif face.
+// Every control uses the designed dialog font. Where it is not installed, a face with
+// the same metrics as Arial keeps the labels that are spaced to stand over their lists
+// in place; failing that, the desktop's sans-serif face.
 void frmMain::applyDesignFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    const QString design = QStringLiteral("MS Sans Serif");
+    QFont::insertSubstitutions(
+        design, {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    QFont font(design);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     setFont(font);
@@ -60,8 +64,8 @@ void frmMain::wireEvents()
         if (ui->chkTestMode->value() == 1)
             cmdSend_Click();
     });
-    for (QLineEdit *box : {ui->txtTitle, ui->txtServer, ui->txtFolder, ui->txtUser,
-                           ui->txtPassword, ui->txtImageFile, ui->txtHTMLfile})
+    for (QLineEdit *box : {ui->txtTitle, ui->txtServer, ui->txtFolder, ui->txtUser, ui->txtPassword,
+             ui->txtImageFile, ui->txtHTMLfile})
         box->installEventFilter(this);
     ui->lstStatus->viewport()->installEventFilter(this);
     wireCaptionOptions();
@@ -82,9 +86,8 @@ void frmMain::wireCaptionOptions()
         m_canvasFont.setUnderline(ui->chkUnderScore->value() != 0);
         AutoRefresh();
     });
-    for (ToggleCheckBox *box : {ui->chkTopCaption, ui->chkBottomCaption,
-                                ui->chkSplit, ui->chkReverse, ui->chkCentered,
-                                ui->chkTransparent, ui->chkFrame})
+    for (ToggleCheckBox *box : {ui->chkTopCaption, ui->chkBottomCaption, ui->chkSplit,
+             ui->chkReverse, ui->chkCentered, ui->chkTransparent, ui->chkFrame})
         connect(box, &QCheckBox::stateChanged, this, &frmMain::AutoRefresh);
     connect(ui->cmbFontName, &QComboBox::currentIndexChanged, this, [this] {
         updateCanvasFontName();

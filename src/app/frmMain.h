@@ -26,8 +26,8 @@ class frmMain : public QMainWindow
 public:
     struct Options
     {
-        QString programFolder;                  // folder of the executable
-        QStringList arguments;                  // command line after the program name
+        QString programFolder; // folder of the executable
+        QStringList arguments; // command line after the program name
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     };
 

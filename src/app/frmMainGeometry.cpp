@@ -9,11 +9,11 @@ using namespace WindowGeometry;
 
 namespace {
 
-void placeInTwips(QWidget *widget, float left, float top, float width, float height, float tx,
-                  float ty)
+void placeInTwips(
+    QWidget *widget, float left, float top, float width, float height, float tx, float ty)
 {
-    widget->setGeometry(toPixels(left, tx), toPixels(top, ty), toPixels(width, tx),
-                        toPixels(height, ty));
+    widget->setGeometry(
+        toPixels(left, tx), toPixels(top, ty), toPixels(width, tx), toPixels(height, ty));
 }
 
 } // namespace
@@ -34,8 +34,8 @@ void frmMain::SetLayout()
     const float tx = twipsPerPixelX();
     const float ty = twipsPerPixelY();
     const float height = outerHeight(m_state.iHeight, ty, float(ui->Frame3->height()) * ty);
-    const float width = outerWidth(m_state.iWidth, float(ui->Picture2->width()) * tx,
-                                   float(ui->Picture2->x()) * tx);
+    const float width = outerWidth(
+        m_state.iWidth, float(ui->Picture2->width()) * tx, float(ui->Picture2->x()) * tx);
     applyOuterSize(width, height);
     ui->Picture2->setVisible(true);
 }
@@ -45,8 +45,8 @@ void frmMain::SetLayout()
 void frmMain::applyOuterSize(float widthTwips, float heightTwips)
 {
     const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize outer(toPixels(widthTwips, twipsPerPixelX()),
-                      toPixels(heightTwips, twipsPerPixelY()));
+    const QSize outer(
+        toPixels(widthTwips, twipsPerPixelX()), toPixels(heightTwips, twipsPerPixelY()));
     setFixedSize(outer - frame);
 }
 

@@ -8,7 +8,6 @@
 
 #include <QDir>
 
-
 // Runs once, before the window is first shown.
 void frmMain::Form_Load()
 {
@@ -16,17 +15,18 @@ void frmMain::Form_Load()
     wipeSettingsIfAsked();
 
     auto step = [](const QString &name, auto &&action) {
-        return StartupSequence::Step{name, [action]() -> StartupSequence::Failure {
-                                         action();
-                                         return std::nullopt;
-                                     }};
+        return StartupSequence::Step {name, [action]() -> StartupSequence::Failure {
+                                          action();
+                                          return std::nullopt;
+                                      }};
     };
     const StartupSequence startup({
         {QStringLiteral("updater files"), [this] { return WriteUpdaterFiles(); }},
-        step(QStringLiteral("video probe"), [this] {
-            if (DeviceCount() == 0)
-                m_state.NoVideo = true;
-        }),
+        step(QStringLiteral("video probe"),
+            [this] {
+                if (DeviceCount() == 0)
+                    m_state.NoVideo = true;
+            }),
         step(QStringLiteral("settings"), [this] { Settings(QStringLiteral("get")); }),
         step(QStringLiteral("views"), [this] { SetControlDimensions(); }),
         step(QStringLiteral("font list"), [this] { ApplySettings(); }),
@@ -34,7 +34,8 @@ void frmMain::Form_Load()
         step(QStringLiteral("video source"), [this] { ConnectToVideoSource(); }),
         step(QStringLiteral("first picture"), [this] { InitializeImages(); }),
         step(QStringLiteral("ready"), [this] { m_state.Ready = true; }),
-        step(QStringLiteral("start line"), [this] { UpdateStatus(QStringLiteral("Started ") + timeStamp()); }),
+        step(QStringLiteral("start line"),
+            [this] { UpdateStatus(QStringLiteral("Started ") + timeStamp()); }),
     });
     const StartupSequence::Outcome outcome = startup.run();
     for (const QString &problem : outcome.problems)

@@ -2,8 +2,7 @@
 
 StartupSequence::StartupSequence(std::vector<Step> steps)
     : m_steps(std::move(steps))
-{
-}
+{ }
 
 StartupSequence::Outcome StartupSequence::run() const
 {

@@ -16,7 +16,7 @@ struct Countdown : WindowFixture
     QComboBox *interval = find<QComboBox>("cmbInterval");
     QLineEdit *time = find<QLineEdit>("txtTime");
     QPushButton *start = find<QPushButton>("cmdStart");
-    QSignalSpy cycles{window.get(), &frmMain::cycleStarted};
+    QSignalSpy cycles {window.get(), &frmMain::cycleStarted};
 
     explicit Countdown(int intervalIndex = -1)
     {
@@ -146,7 +146,8 @@ void CountdownTest::zeroIntervalCapturesOnEveryTick()
     QCOMPARE(c.window->state().Interval, 0);
     QCOMPARE(c.time->text(), QString("00:00"));
     QStringList shownDuringCycle;
-    QObject::connect(c.window.get(), &frmMain::cycleStarted, [&] { shownDuringCycle << c.time->text(); });
+    QObject::connect(
+        c.window.get(), &frmMain::cycleStarted, [&] { shownDuringCycle << c.time->text(); });
     c.start->click();
     QCOMPARE(c.ticks(3), QStringList({"00:00", "00:00", "00:00"}));
     QCOMPARE(shownDuringCycle, QStringList({"00:-01", "00:-01", "00:-01"}));
@@ -171,7 +172,7 @@ void CountdownTest::captureClickPausesTheCountdown()
     c.ticks(3);
     bool timerDuringCycle = true;
     QObject::connect(c.window.get(), &frmMain::cycleStarted,
-                     [&] { timerDuringCycle = c.window->Timer1().isActive(); });
+        [&] { timerDuringCycle = c.window->Timer1().isActive(); });
     c.find<QPushButton>("cmdSend")->click();
     QCOMPARE(c.cycles.count(), 1);
     QVERIFY(!timerDuringCycle);
@@ -190,7 +191,8 @@ void CountdownTest::requestsDuringACycleDoNotNest()
         events << "start";
         if (events.size() == 1) {
             QMetaObject::invokeMethod(c.window.get(), &frmMain::Timer1_Timer, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(c.find<QPushButton>("cmdSend"), "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                c.find<QPushButton>("cmdSend"), "click", Qt::QueuedConnection);
         }
     });
     QObject::connect(c.window.get(), &frmMain::cycleFinished, [&] { events << "end"; });

@@ -21,10 +21,14 @@ void PartsTest::geometry_data()
     QTest::addColumn<float>("frame3Top");
     QTest::addColumn<float>("windowWidth");
     QTest::addColumn<float>("windowHeight");
-    QTest::newRow("160x120 @15") << 15.f << 160 << 120 << 2400.f << 1800.f << 2640.f << 1900.f << 8295.f << 6775.f;
-    QTest::newRow("240x180 @15") << 15.f << 240 << 180 << 3600.f << 2700.f << 3840.f << 2800.f << 8295.f << 7675.f;
-    QTest::newRow("320x240 @15") << 15.f << 320 << 240 << 4800.f << 3600.f << 5040.f << 3700.f << 10000.f << 8575.f;
-    QTest::newRow("320x240 @12") << 12.f << 320 << 240 << 3840.f << 2880.f << 4080.f << 2980.f << 8295.f << 7855.f;
+    QTest::newRow("160x120 @15") << 15.f << 160 << 120 << 2400.f << 1800.f << 2640.f << 1900.f
+                                 << 8295.f << 6775.f;
+    QTest::newRow("240x180 @15") << 15.f << 240 << 180 << 3600.f << 2700.f << 3840.f << 2800.f
+                                 << 8295.f << 7675.f;
+    QTest::newRow("320x240 @15") << 15.f << 320 << 240 << 4800.f << 3600.f << 5040.f << 3700.f
+                                 << 10000.f << 8575.f;
+    QTest::newRow("320x240 @12") << 12.f << 320 << 240 << 3840.f << 2880.f << 4080.f << 2980.f
+                                 << 8295.f << 7855.f;
 }
 
 void PartsTest::geometry()

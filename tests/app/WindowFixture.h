@@ -11,19 +11,18 @@
 struct WindowFixture
 {
     QTemporaryDir folder;
-    QDateTime now{QDate(2026, 12, 16), QTime(10, 15, 30)};
+    QDateTime now {QDate(2026, 12, 16), QTime(10, 15, 30)};
     std::unique_ptr<frmMain> window;
 
     explicit WindowFixture(bool load = true, QStringList arguments = {})
     {
         window = std::make_unique<frmMain>(
-            frmMain::Options{folder.path(), std::move(arguments), [this] { return now; }});
+            frmMain::Options {folder.path(), std::move(arguments), [this] { return now; }});
         if (load)
             window->Form_Load();
     }
 
-    template<typename T>
-    T *find(const char *name) const
+    template<typename T> T *find(const char *name) const
     {
         T *child = window->findChild<T *>(QString::fromLatin1(name));
         Q_ASSERT_X(child, "WindowFixture::find", name);

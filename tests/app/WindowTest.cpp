@@ -19,7 +19,8 @@ void WindowTest::startupWritesOneStartedLine()
 {
     WindowFixture f;
     QVERIFY(f.window->state().Ready);
-    QCOMPARE(f.log(), QStringList({"Started " + DateTimeText::generalDate(f.now, QLocale::system())}));
+    QCOMPARE(
+        f.log(), QStringList({"Started " + DateTimeText::generalDate(f.now, QLocale::system())}));
     QVERIFY(!f.window->Timer1().isActive());
     QCOMPARE(f.find<QPushButton>("cmdStart")->text(), QString("Start"));
     QVERIFY(f.find<QLineEdit>("txtTime")->isEnabled());
@@ -30,7 +31,8 @@ void WindowTest::startedAtMidnightShowsTheDateAlone()
     WindowFixture f(false);
     f.now = QDateTime(QDate(2026, 1, 2), QTime(0, 0));
     f.window->Form_Load();
-    QCOMPARE(f.log(), QStringList({"Started " + QLocale::system().toString(f.now.date(), QLocale::ShortFormat)}));
+    QCOMPARE(f.log(),
+        QStringList({"Started " + QLocale::system().toString(f.now.date(), QLocale::ShortFormat)}));
 }
 
 void WindowTest::linesBeforeStartupAreDropped()
@@ -55,14 +57,13 @@ void WindowTest::newestLineComesFirst()
 void WindowTest::everyControlHasItsNameAndAnAccessibleName()
 {
     WindowFixture f(false);
-    const QStringList controls{
-        "VX", "Picture2", "lstStatus", "cmdStart", "txtTime", "cmdReset", "cmdSend",
-        "cmdSendEmail", "txtTitle", "cmbFontName", "cmbFontSize", "cmbFrames", "chkTopCaption",
-        "chkBottomCaption", "chkTransparent", "chkSplit", "chkReverse", "chkCentered", "chkBold",
-        "chkItalic", "chkFrame", "chkUnderScore", "lblFGColor", "lblBGColor", "lblFrameColor",
-        "chkEnableCaption", "chkTestMode", "txtServer", "txtFolder", "chkRemovePH", "txtUser",
-        "txtPassword", "txtImageFile", "txtHTMLfile", "txtHTMLPsw", "chkEnableFTP",
-        "chkSingleShot", "cmbInterval", "chkSilent"};
+    const QStringList controls {"VX", "Picture2", "lstStatus", "cmdStart", "txtTime", "cmdReset",
+        "cmdSend", "cmdSendEmail", "txtTitle", "cmbFontName", "cmbFontSize", "cmbFrames",
+        "chkTopCaption", "chkBottomCaption", "chkTransparent", "chkSplit", "chkReverse",
+        "chkCentered", "chkBold", "chkItalic", "chkFrame", "chkUnderScore", "lblFGColor",
+        "lblBGColor", "lblFrameColor", "chkEnableCaption", "chkTestMode", "txtServer", "txtFolder",
+        "chkRemovePH", "txtUser", "txtPassword", "txtImageFile", "txtHTMLfile", "txtHTMLPsw",
+        "chkEnableFTP", "chkSingleShot", "cmbInterval", "chkSilent"};
     for (const QString &name : controls) {
         auto *widget = f.window->findChild<QWidget *>(name);
         QVERIFY2(widget, qPrintable(name));
@@ -147,7 +148,7 @@ void WindowTest::focusSelectsWholeText()
     f.window->show();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     for (const char *name : {"txtTitle", "txtServer", "txtFolder", "txtUser", "txtPassword",
-                             "txtImageFile", "txtHTMLfile"}) {
+             "txtImageFile", "txtHTMLfile"}) {
         auto *box = f.find<QLineEdit>(name);
         box->setText("some text");
         box->setFocus(Qt::MouseFocusReason);

@@ -28,10 +28,13 @@ void CoreTest::generalDate_data()
     QTest::addColumn<QDateTime>("moment");
     QTest::addColumn<QString>("text");
     const QDate day(2005, 12, 14);
-    QTest::newRow("en_US morning") << "en_US" << QDateTime(day, QTime(9, 46, 5)) << "12/14/05 9:46:05 AM";
-    QTest::newRow("de_DE evening") << "de_DE" << QDateTime(day, QTime(21, 7, 0)) << "14.12.05 21:07:00";
+    QTest::newRow("en_US morning")
+        << "en_US" << QDateTime(day, QTime(9, 46, 5)) << "12/14/05 9:46:05 AM";
+    QTest::newRow("de_DE evening")
+        << "de_DE" << QDateTime(day, QTime(21, 7, 0)) << "14.12.05 21:07:00";
     QTest::newRow("en_US midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/05";
-    QTest::newRow("one second past midnight") << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.05 00:00:01";
+    QTest::newRow("one second past midnight")
+        << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.05 00:00:01";
 }
 
 // The long time format carries no time-zone name and the seconds are always there.
@@ -48,10 +51,10 @@ void CoreTest::startupRunsStepsInOrder()
 {
     QStringList trace;
     auto record = [&](const QString &name) {
-        return StartupSequence::Step{name, [&trace, name]() -> StartupSequence::Failure {
-                                         trace << name;
-                                         return std::nullopt;
-                                     }};
+        return StartupSequence::Step {name, [&trace, name]() -> StartupSequence::Failure {
+                                          trace << name;
+                                          return std::nullopt;
+                                      }};
     };
     const auto outcome = StartupSequence({record("a"), record("b"), record("c")}).run();
     QCOMPARE(trace, QStringList({"a", "b", "c"}));
@@ -64,12 +67,21 @@ void CoreTest::startupRepeatsOnceAfterAFailure()
     QStringList trace;
     int bCalls = 0;
     const StartupSequence startup({
-        {"a", [&]() -> StartupSequence::Failure { trace << "a"; return std::nullopt; }},
-        {"b", [&]() -> StartupSequence::Failure {
-             trace << "b";
-             return ++bCalls == 1 ? StartupSequence::Failure("busy") : std::nullopt;
-         }},
-        {"c", [&]() -> StartupSequence::Failure { trace << "c"; return std::nullopt; }},
+        {"a",
+            [&]() -> StartupSequence::Failure {
+                trace << "a";
+                return std::nullopt;
+            }},
+        {"b",
+            [&]() -> StartupSequence::Failure {
+                trace << "b";
+                return ++bCalls == 1 ? StartupSequence::Failure("busy") : std::nullopt;
+            }},
+        {"c",
+            [&]() -> StartupSequence::Failure {
+                trace << "c";
+                return std::nullopt;
+            }},
     });
     const auto outcome = startup.run();
     // The failing step is abandoned, the rest of the first pass does not run.
@@ -82,8 +94,16 @@ void CoreTest::startupSkipsAStepThatFailsAgain()
 {
     QStringList trace;
     const StartupSequence startup({
-        {"files", [&]() -> StartupSequence::Failure { trace << "files"; return QString("read-only"); }},
-        {"ready", [&]() -> StartupSequence::Failure { trace << "ready"; return std::nullopt; }},
+        {"files",
+            [&]() -> StartupSequence::Failure {
+                trace << "files";
+                return QString("read-only");
+            }},
+        {"ready",
+            [&]() -> StartupSequence::Failure {
+                trace << "ready";
+                return std::nullopt;
+            }},
     });
     const auto outcome = startup.run();
     QCOMPARE(trace, QStringList({"files", "files", "ready"}));
@@ -100,8 +120,8 @@ void CoreTest::workingFolderIsTheProgramFolderWhenWritable()
 // root cannot write into either) sends the program's files to the user's data folder.
 void CoreTest::workingFolderFallsBackToUserData()
 {
-    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + "/Vuestrel-Divo";
+    const QString expected
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Vuestrel-Divo";
     QTemporaryDir program;
     QCOMPARE(WorkingFolder::choose(program.path() + "/missing"), expected);
     QVERIFY(QFileInfo(expected).isDir());

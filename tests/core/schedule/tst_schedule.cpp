@@ -50,8 +50,8 @@ void ScheduleTest::convertMinutesToSeconds_data()
     QTest::newRow("bare seconds") << "90" << 90;
     QTest::newRow("empty") << "" << 0;
     QTest::newRow("blanks inside numbers") << " 1 0 : 0 5" << 605;
-    QTest::newRow("decimal point in any locale") << "0:1.5" << 2;    // 1.5 -> 2 (even)
-    QTest::newRow("half to even down") << "0:2.5" << 2;             // 2.5 -> 2
+    QTest::newRow("decimal point in any locale") << "0:1.5" << 2; // 1.5 -> 2 (even)
+    QTest::newRow("half to even down") << "0:2.5" << 2; // 2.5 -> 2
     QTest::newRow("half minute") << "0.5:0" << 30;
     QTest::newRow("stops at junk") << "2x:10y" << 130;
     QTest::newRow("no leading number") << "ab:cd" << 0;
@@ -69,8 +69,8 @@ void ScheduleTest::convertMinutesToSeconds()
 
 void ScheduleTest::everyIntervalEntryConverts()
 {
-    const QStringList entries{"0:05", "0:10", "0:30", "1:00", "2:00", "5:00", "10:00", "60:00"};
-    const QList<int> seconds{5, 10, 30, 60, 120, 300, 600, 3600};
+    const QStringList entries {"0:05", "0:10", "0:30", "1:00", "2:00", "5:00", "10:00", "60:00"};
+    const QList<int> seconds {5, 10, 30, 60, 120, 300, 600, 3600};
     for (int i = 0; i < entries.size(); ++i)
         QCOMPARE(int(ConvertMinutesToSeconds(entries[i])), seconds[i]);
 }
