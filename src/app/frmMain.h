@@ -16,6 +16,8 @@ namespace Ui {
 class frmMain;
 }
 class StatusLogModel;
+class SettingsStore;
+struct SettingKey;
 class ColorSwatch;
 
 // The main window. Its controls hold the settings and working state; the procedures
@@ -62,6 +64,7 @@ public:
     // Settings
     void Settings(const QString &task);
     void ApplySettings();
+    bool ClearRegistry(); // true when stored settings were deleted
 
     // Geometry
     void SetControlDimensions();
@@ -99,6 +102,20 @@ private:
     void Form_Unload();
     QString timeStamp() const;
 
+    // frmMainSettings.cpp
+    void loadSettings();
+    void saveSettings();
+    std::optional<QString> storedText(const SettingKey &key);
+    bool assignSetting(const SettingKey &key, const QString &text);
+    bool assignWhole(const SettingKey &key, qint32 value);
+    QString settingText(const SettingKey &key) const;
+    void saveProtected(SettingsStore &store, const QString &key, const QString &text);
+    void setWindowEdge(const QString &edge, float twips);
+    float windowEdge(const QString &edge) const;
+    qint32 stateNumber(const QString &name) const;
+    void setStateNumber(const QString &name, qint32 value);
+    void fillFontList();
+
     // frmMainCountdown.cpp
     void stopAfterSingleShot();
     void showTimeLeftInCaption();
@@ -120,4 +137,5 @@ private:
     bool m_cycleRunning = false;
     bool m_capturePending = false;
     bool m_shutDown = false;
+    bool m_keyringReachable = true;
 };

@@ -7,6 +7,7 @@
 #include "WorkingFolder.h"
 
 #include <QDir>
+#include <QMessageBox>
 
 // Runs once, before the window is first shown.
 void frmMain::Form_Load()
@@ -40,12 +41,22 @@ void frmMain::Form_Load()
     const StartupSequence::Outcome outcome = startup.run();
     for (const QString &problem : outcome.problems)
         UpdateStatus(QStringLiteral("Startup problem: ") + problem);
+    if (!m_keyringReachable)
+        UpdateStatus(
+            QStringLiteral("No keyring is available: passwords will not be kept between runs"));
 }
 
+// The whole argument text "clear" wipes the stored settings; the user is told only when
+// there was something to wipe.
 void frmMain::wipeSettingsIfAsked()
 {
     if (m_options.arguments.join(u' ') != QLatin1String("clear"))
         return;
+    if (!ClearRegistry())
+        return;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Vuestrel-Divo"),
+        QStringLiteral("Registry settings were deleted for Vuestrel-Divo."), QMessageBox::Ok, this);
+    box.exec();
 }
 
 std::optional<QString> frmMain::WriteUpdaterFiles()
@@ -56,13 +67,6 @@ std::optional<QString> frmMain::WriteUpdaterFiles()
 int frmMain::DeviceCount() const
 {
     return 0;
-}
-
-void frmMain::Settings(const QString &) { }
-
-void frmMain::ApplySettings()
-{
-    SetTime(m_state.Interval);
 }
 
 void frmMain::ConnectToVideoSource() { }

@@ -18,7 +18,8 @@ struct Countdown : WindowFixture
     QPushButton *start = find<QPushButton>("cmdStart");
     QSignalSpy cycles {window.get(), &frmMain::cycleStarted};
 
-    explicit Countdown(int intervalIndex = -1)
+    explicit Countdown(int intervalIndex, QMap<QString, QString> stored = {})
+        : WindowFixture(true, stored)
     {
         if (intervalIndex >= 0)
             interval->setCurrentIndex(intervalIndex);
@@ -139,10 +140,10 @@ void CountdownTest::choosingAnIntervalStopsTheCountdown()
     QCOMPARE(c.log().first(), QString("Countdown stopped."));
 }
 
-// With no stored interval chosen the length is 0: every tick captures.
+// A stored length of 0 with no interval entry chosen: every tick captures.
 void CountdownTest::zeroIntervalCapturesOnEveryTick()
 {
-    Countdown c;
+    Countdown c(-1, {{"Interval", "0"}, {"IntervalIndex", "-1"}});
     QCOMPARE(c.window->state().Interval, 0);
     QCOMPARE(c.time->text(), QString("00:00"));
     QStringList shownDuringCycle;

@@ -1,25 +1,36 @@
 #pragma once
 
 #include "StatusLogModel.h"
+#include "StoredSettings.h"
 #include "frmMain.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 
-// A main window over a fresh program folder, with a clock the test sets.
+// A main window over a fresh program folder and an empty settings store (plus what the
+// test stores), with a clock the test sets.
 struct WindowFixture
 {
     QTemporaryDir folder;
     QDateTime now {QDate(2026, 12, 16), QTime(10, 15, 30)};
     std::unique_ptr<frmMain> window;
 
-    explicit WindowFixture(bool load = true, QStringList arguments = {})
+    explicit WindowFixture(bool load = true, const QMap<QString, QString> &stored = {},
+        const QStringList &arguments = {})
     {
-        window = std::make_unique<frmMain>(
-            frmMain::Options {folder.path(), std::move(arguments), [this] { return now; }});
+        StoredSettings::reset();
+        StoredSettings::write(stored);
+        open(arguments);
         if (load)
             window->Form_Load();
+    }
+
+    // A new window in place of the old one, over the same folder and store.
+    void open(const QStringList &arguments = {})
+    {
+        window = std::make_unique<frmMain>(
+            frmMain::Options {folder.path(), arguments, [this] { return now; }});
     }
 
     template<typename T> T *find(const char *name) const

@@ -107,6 +107,7 @@ void WindowTest::enterInTitleCapturesOnlyWithAutoRefresh()
     QTest::keyClick(title, Qt::Key_Return);
     QCOMPARE(cycles.count(), 0);
     f.find<ToggleCheckBox>("chkTestMode")->setValue(1);
+    title->clear();
     QTest::keyClicks(title, "Garden");
     QCOMPARE(cycles.count(), 0);
     QTest::keyClick(title, Qt::Key_Return);

@@ -2,8 +2,9 @@
 
 #include "CountdownTest.h"
 #include "PartsTest.h"
+#include "SettingsTest.h"
 #include "WindowTest.h"
 
 #include <QApplication>
 
-VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest)
+VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest, SettingsTest)

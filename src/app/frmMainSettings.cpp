@@ -1,0 +1,238 @@
+#include "frmMain.h"
+#include "ui_frmMain.h"
+
+#include "WindowGeometry.h"
+#include "settings/CredentialStore.h"
+#include "settings/SettingsConversion.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsTable.h"
+
+#include <QFontDatabase>
+
+using namespace SettingsConversion;
+
+void frmMain::Settings(const QString &task)
+{
+    if (task == QLatin1String("get"))
+        loadSettings();
+    else
+        saveSettings();
+}
+
+// Each key stands alone: a value that cannot be read, converted or taken by its control
+// leaves the control as it was, and loading goes on.
+void frmMain::loadSettings()
+{
+    for (const SettingKey &key : SettingsTable::keys()) {
+        if (const std::optional<QString> text = storedText(key))
+            assignSetting(key, *text);
+    }
+}
+
+// A password comes from the keyring; a plain value left in the settings file by an
+// older run is still taken, and the next save moves it into the keyring.
+std::optional<QString> frmMain::storedText(const SettingKey &key)
+{
+    if (key.kind == SettingKind::ProtectedText) {
+        const CredentialStore::Read secret = CredentialStore().read(key.key);
+        m_keyringReachable = m_keyringReachable && secret.keyringReachable;
+        if (secret.value)
+            return secret.value;
+    }
+    const SettingsStore::Read stored = SettingsStore().read(key.key);
+    switch (stored.presence) {
+    case SettingsStore::Presence::Absent:
+        return key.defaultText;
+    case SettingsStore::Presence::Text:
+        return stored.text;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool frmMain::assignSetting(const SettingKey &key, const QString &text)
+{
+    const QLocale locale = QLocale::system();
+    switch (key.kind) {
+    case SettingKind::Position: {
+        const std::optional<float> twips = toPosition(text, locale);
+        if (twips)
+            setWindowEdge(key.boundTo, *twips);
+        return twips.has_value();
+    }
+    case SettingKind::Text:
+    case SettingKind::ProtectedText:
+        if (key.boundTo == QLatin1String("SelectedFontName"))
+            m_state.SelectedFontName = text;
+        else
+            findChild<QLineEdit *>(key.boundTo)->setText(text);
+        return true;
+    default: {
+        const std::optional<qint32> value = toWhole(key.kind, text, locale);
+        return value && assignWhole(key, *value);
+    }
+    }
+}
+
+bool frmMain::assignWhole(const SettingKey &key, qint32 value)
+{
+    switch (key.kind) {
+    case SettingKind::Colour:
+        findChild<ColorSwatch *>(key.boundTo)->setColor(fromColorRef(value));
+        return true;
+    case SettingKind::Check:
+        return findChild<ToggleCheckBox *>(key.boundTo)->setValue(value);
+    case SettingKind::Index: {
+        auto *list = findChild<QComboBox *>(key.boundTo);
+        if (value >= list->count())
+            return false;
+        list->setCurrentIndex(value);
+        return true;
+    }
+    default:
+        setStateNumber(key.boundTo, value);
+        return true;
+    }
+}
+
+void frmMain::saveSettings()
+{
+    SettingsStore store;
+    const bool positionShown = !isMinimized() && !isMaximized();
+    for (const QString &name : SettingsTable::saveOrder()) {
+        const SettingKey &key = *SettingsTable::find(name);
+        if (key.kind == SettingKind::Position && !positionShown)
+            continue; // the stored position from before stays
+        if (key.kind == SettingKind::ProtectedText)
+            saveProtected(store, key.key, settingText(key));
+        else
+            store.write(key.key, settingText(key));
+    }
+    QStringList ours;
+    for (const SettingKey &key : SettingsTable::keys())
+        ours << key.key;
+    store.keepOnly(ours);
+    store.sync();
+}
+
+// The plain copy goes only once the keyring holds the password; without a keyring the
+// password is not written anywhere.
+void frmMain::saveProtected(SettingsStore &store, const QString &key, const QString &text)
+{
+    if (CredentialStore().write(key, text))
+        store.remove(key);
+    else
+        m_keyringReachable = false;
+}
+
+QString frmMain::settingText(const SettingKey &key) const
+{
+    switch (key.kind) {
+    case SettingKind::Position:
+        return positionText(windowEdge(key.boundTo), QLocale::system());
+    case SettingKind::Text:
+    case SettingKind::ProtectedText:
+        if (key.key == QLatin1String("SelectedFontName"))
+            return ui->cmbFontName->currentIndex() < 0 ? QString() : ui->cmbFontName->currentText();
+        return findChild<QLineEdit *>(key.boundTo)->text();
+    case SettingKind::Colour:
+        return QString::number(toColorRef(findChild<ColorSwatch *>(key.boundTo)->color()));
+    case SettingKind::Check:
+        return QString::number(findChild<ToggleCheckBox *>(key.boundTo)->value());
+    case SettingKind::Index:
+        return QString::number(findChild<QComboBox *>(key.boundTo)->currentIndex());
+    default:
+        return QString::number(stateNumber(key.boundTo));
+    }
+}
+
+void frmMain::setWindowEdge(const QString &edge, float twips)
+{
+    if (edge == QLatin1String("MainLeft"))
+        move(WindowGeometry::toPixels(twips, twipsPerPixelX()), y());
+    else
+        move(x(), WindowGeometry::toPixels(twips, twipsPerPixelY()));
+}
+
+float frmMain::windowEdge(const QString &edge) const
+{
+    if (edge == QLatin1String("MainLeft"))
+        return float(x()) * twipsPerPixelX();
+    return float(y()) * twipsPerPixelY();
+}
+
+qint32 frmMain::stateNumber(const QString &name) const
+{
+    if (name == QLatin1String("Layout"))
+        return m_state.Layout;
+    const ProgramState &s = m_state;
+    const QList<std::pair<const char *, qint32>> numbers {{"Interval", s.Interval},
+        {"ImageCount", s.ImageCount}, {"SettingsIndex", s.SettingsIndex}, {"iWidth", s.iWidth},
+        {"iHeight", s.iHeight}};
+    for (const auto &[field, value] : numbers) {
+        if (name == QLatin1String(field))
+            return value;
+    }
+    return 0;
+}
+
+void frmMain::setStateNumber(const QString &name, qint32 value)
+{
+    if (name == QLatin1String("Layout"))
+        m_state.Layout = qint16(value);
+    else if (name == QLatin1String("Interval"))
+        m_state.Interval = value;
+    else if (name == QLatin1String("ImageCount"))
+        m_state.ImageCount = value;
+    else if (name == QLatin1String("SettingsIndex"))
+        m_state.SettingsIndex = value;
+    else if (name == QLatin1String("iWidth"))
+        m_state.iWidth = value;
+    else if (name == QLatin1String("iHeight"))
+        m_state.iHeight = value;
+}
+
+// Completes the loading: the countdown shows its full length, the font list holds the
+// installed fonts, and the stored font is selected when it is there in exactly that case.
+void frmMain::ApplySettings()
+{
+    SetTime(m_state.Interval);
+    fillFontList();
+    for (int i = 0; i < ui->cmbFontName->count(); ++i) {
+        if (ui->cmbFontName->itemText(i) == m_state.SelectedFontName) {
+            ui->cmbFontName->setCurrentIndex(i);
+            m_canvasFont.setFamily(ui->cmbFontName->currentText());
+            break;
+        }
+    }
+}
+
+// Sorted with letter case ignored; the designed entry stays, so a font that is both the
+// designed entry and installed stands twice.
+void frmMain::fillFontList()
+{
+    QComboBox *list = ui->cmbFontName;
+    for (const QString &family : QFontDatabase::families()) {
+        int at = list->count();
+        for (int i = 0; i < list->count(); ++i) {
+            if (QString::compare(list->itemText(i), family, Qt::CaseInsensitive) > 0) {
+                at = i;
+                break;
+            }
+        }
+        list->insertItem(at, family);
+    }
+}
+
+bool frmMain::ClearRegistry()
+{
+    SettingsStore store;
+    bool deleted = store.removeSection();
+    store.sync();
+    const CredentialStore keyring;
+    for (const QString &name : {QStringLiteral("Password"), QStringLiteral("HTMLpsw")}) {
+        deleted = keyring.read(name).value.has_value() || deleted;
+        keyring.remove(name);
+    }
+    return deleted;
+}

@@ -1,0 +1,60 @@
+#include "SettingsStore.h"
+
+namespace {
+const QString Section = QStringLiteral("Settings");
+const QString Application = QStringLiteral("Vuestrel-Divo");
+
+QString inSection(const QString &key)
+{
+    return Section + u'/' + key;
+}
+} // namespace
+
+SettingsStore::SettingsStore()
+    : m_settings(QSettings::IniFormat, QSettings::UserScope, Application, Application)
+{ }
+
+SettingsStore::Read SettingsStore::read(const QString &key) const
+{
+    const QVariant value = m_settings.value(inSection(key));
+    if (!value.isValid())
+        return {};
+    if (value.typeId() != QMetaType::QString)
+        return {Presence::NotText, {}};
+    return {Presence::Text, value.toString()};
+}
+
+void SettingsStore::write(const QString &key, const QString &text)
+{
+    m_settings.setValue(inSection(key), text);
+}
+
+void SettingsStore::remove(const QString &key)
+{
+    m_settings.remove(inSection(key));
+}
+
+void SettingsStore::keepOnly(const QStringList &ourKeys)
+{
+    for (const QString &key : m_settings.allKeys()) {
+        const bool ours
+            = key.startsWith(Section + u'/') && ourKeys.contains(key.mid(Section.size() + 1));
+        if (!ours)
+            m_settings.remove(key);
+    }
+}
+
+bool SettingsStore::removeSection()
+{
+    m_settings.beginGroup(Section);
+    const bool any = !m_settings.allKeys().isEmpty();
+    m_settings.endGroup();
+    m_settings.remove(Section);
+    return any;
+}
+
+bool SettingsStore::sync()
+{
+    m_settings.sync();
+    return m_settings.status() == QSettings::NoError;
+}

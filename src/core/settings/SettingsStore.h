@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The per-user settings file, section "Settings". Every read and write stands alone: a
+// damaged or hostile file gives what could be read and nothing else, never a failure that
+// stops the program.
+class SettingsStore
+{
+public:
+    enum class Presence { Absent, Text, NotText };
+    struct Read
+    {
+        Presence presence = Presence::Absent;
+        QString text;
+    };
+
+    SettingsStore();
+
+    Read read(const QString &key) const;
+    void write(const QString &key, const QString &text);
+    void remove(const QString &key);
+
+    // Drops every key of the file that is not one of ours, so that the next save leaves a
+    // clean file behind whatever was in it.
+    void keepOnly(const QStringList &ourKeys);
+
+    // Deletes the section; false when there was nothing to delete.
+    bool removeSection();
+
+    bool sync(); // false when the file could not be written
+
+private:
+    mutable QSettings m_settings;
+};

@@ -1,0 +1,263 @@
+#include "SettingsTest.h"
+#include "WindowFixture.h"
+
+#include "ColorSwatch.h"
+#include "ToggleCheckBox.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+void SettingsTest::emptyStoreGivesEveryDefault()
+{
+    WindowFixture f;
+    const ProgramState &s = f.window->state();
+    QCOMPARE(s.iWidth, 160);
+    QCOMPARE(s.iHeight, 120);
+    QCOMPARE(s.Layout, qint16(3));
+    QCOMPARE(s.SettingsIndex, 2);
+    QCOMPARE(s.Interval, 5); // the interval list's default entry wins over "Interval"
+    QCOMPARE(f.find<QLineEdit>("txtTime")->text(), QString("00:05"));
+    QCOMPARE(f.find<QLineEdit>("txtTitle")->text(), QString("Vuestrel-Divo"));
+    QCOMPARE(f.find<QLineEdit>("txtFolder")->text(), QString("/folder/"));
+    QCOMPARE(f.find<QLineEdit>("txtPassword")->text(), QString("tulipzoo"));
+    QCOMPARE(f.find<QLineEdit>("txtHTMLPsw")->text(), QString());
+    QCOMPARE(f.find<ToggleCheckBox>("chkSingleShot")->value(), 1);
+    QCOMPARE(f.find<ToggleCheckBox>("chkTestMode")->value(), 0);
+    QCOMPARE(f.find<QComboBox>("cmbFontSize")->currentText(), QString("10"));
+    QCOMPARE(f.find<QComboBox>("cmbFrames")->currentText(), QString("2"));
+    QCOMPARE(f.find<ColorSwatch>("lblBGColor")->color(), QColor(255, 255, 0));
+    QCOMPARE(f.find<ColorSwatch>("lblFrameColor")->color(), QColor(255, 0, 0));
+    QCOMPARE(f.find<ColorSwatch>("lblFGColor")->color(), QColor(0, 0, 0));
+    QVERIFY(f.window->canvasFont().bold());
+    QCOMPARE(f.window->canvasFont().pointSize(), 10);
+    QCOMPARE(f.window->pos(), QPoint(80, 80)); // 1200 twips
+    QCOMPARE(f.log().size(), 1); // loading reported nothing, and started no capture
+    f.window->close();
+    QCOMPARE(StoredSettings::read("Interval").toString(), QString("5"));
+    QCOMPARE(StoredSettings::read("MainLeft").toString(), QString("1200"));
+}
+
+void SettingsTest::intervalIndexDecidesTheLength_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("index 3") << "3" << 60;
+    QTest::newRow("index past the list") << "9" << 600;
+    QTest::newRow("index not a number") << "soon" << 600;
+    QTest::newRow("no entry") << "-1" << 600;
+}
+
+void SettingsTest::intervalIndexDecidesTheLength()
+{
+    QFETCH(QString, index);
+    QFETCH(int, seconds);
+    WindowFixture f(true, {{"IntervalIndex", index}, {"Interval", "600"}});
+    QCOMPARE(f.window->state().Interval, seconds);
+    QCOMPARE(f.window->state().SecondsLeft, seconds);
+    QVERIFY(!f.window->Timer1().isActive());
+}
+
+void SettingsTest::refusedValuesLeaveTheDesignState()
+{
+    WindowFixture f(true,
+        {{"Bold", "5"}, {"iWidth", "wide"}, {"FGColor", "16777216"}, {"Italic", "1.5"},
+            {"FramesIndex", "10"}, {"MainLeft", "left"}});
+    QCOMPARE(f.find<ToggleCheckBox>("chkBold")->value(), 0);
+    QVERIFY(!f.window->canvasFont().bold());
+    QCOMPARE(f.window->state().iWidth, 0);
+    QCOMPARE(f.find<ColorSwatch>("lblFGColor")->color(), QColor(Qt::white));
+    QCOMPARE(f.find<ToggleCheckBox>("chkItalic")->value(), 2); // 1.5 rounds to even
+    QVERIFY(f.window->canvasFont().italic());
+    QCOMPARE(f.find<QComboBox>("cmbFrames")->currentIndex(), -1);
+    QCOMPARE(f.window->pos().y(), 80);
+}
+
+void SettingsTest::minimisedSaveKeepsThePosition()
+{
+    for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+        WindowFixture f(true, {{"MainLeft", "3000"}, {"MainTop", "4500"}});
+        QCOMPARE(f.window->pos(), QPoint(200, 300));
+        f.window->move(10, 10);
+        f.window->setWindowState(state);
+        f.window->close();
+        QCOMPARE(StoredSettings::read("MainLeft").toString(), QString("3000"));
+        QCOMPARE(StoredSettings::read("MainTop").toString(), QString("4500"));
+    }
+}
+
+void SettingsTest::fontIsSelectedOnlyByItsExactName()
+{
+    const QStringList families = QFontDatabase::families();
+    if (families.contains("Arial"))
+        QSKIP("Arial is installed here");
+    QVERIFY(families.contains("Liberation Sans"));
+    {
+        WindowFixture f; // default "Arial"
+        auto *fonts = f.find<QComboBox>("cmbFontName");
+        QCOMPARE(fonts->currentIndex(), -1);
+        QCOMPARE(fonts->count(), families.size() + 1);
+        QCOMPARE(fonts->itemText(fonts->findText("MS Sans Serif")), QString("MS Sans Serif"));
+        for (int i = 1; i < fonts->count(); ++i)
+            QVERIFY(
+                QString::compare(fonts->itemText(i - 1), fonts->itemText(i), Qt::CaseInsensitive)
+                <= 0);
+        f.window->close();
+        QCOMPARE(StoredSettings::read("SelectedFontName").toString(), QString());
+    }
+    WindowFixture lower(true, {{"SelectedFontName", "liberation sans"}});
+    QCOMPARE(lower.find<QComboBox>("cmbFontName")->currentIndex(), -1);
+    WindowFixture exact(true, {{"SelectedFontName", "Liberation Sans"}, {"FontSizeIndex", "6"}});
+    QCOMPARE(exact.find<QComboBox>("cmbFontName")->currentText(), QString("Liberation Sans"));
+    QCOMPARE(exact.window->canvasFont().family(), QString("Liberation Sans"));
+    QCOMPARE(exact.window->canvasFont().pointSize(), 12);
+}
+
+void SettingsTest::plainPasswordMovesIntoTheKeyring()
+{
+    WindowFixture f(true, {{"Password", "from-file"}, {"HTMLpsw", "page"}});
+    QCOMPARE(f.find<QLineEdit>("txtPassword")->text(), QString("from-file"));
+    QCOMPARE(f.find<QLineEdit>("txtHTMLPsw")->text(), QString("page"));
+    f.window->close();
+    QVERIFY(!StoredSettings::read("Password").isValid());
+    QVERIFY(!StoredSettings::read("HTMLpsw").isValid());
+    QCOMPARE(CredentialStore().read("Password").value, std::optional<QString>("from-file"));
+    QCOMPARE(CredentialStore().read("HTMLpsw").value, std::optional<QString>("page"));
+    QVERIFY(!QFile(StoredSettings::path()).readAll().contains("from-file"));
+    f.open();
+    f.window->Form_Load();
+    QCOMPARE(f.find<QLineEdit>("txtPassword")->text(), QString("from-file"));
+}
+
+void SettingsTest::clearWipesOnlyTheWholeWord_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("wiped");
+    QTest::newRow("clear, settings stored") << QStringList {"clear"} << true << true;
+    QTest::newRow("clear, nothing stored") << QStringList {"clear"} << false << false;
+    QTest::newRow("other case") << QStringList {"Clear"} << true << false;
+    QTest::newRow("further word") << QStringList {"clear", "now"} << true << false;
+}
+
+void SettingsTest::clearWipesOnlyTheWholeWord()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, stored);
+    QFETCH(bool, wiped);
+    QMap<QString, QString> values;
+    if (stored)
+        values = {{"Title", "Garden"}, {"Password", "secret"}};
+    WindowFixture f(false, values, arguments);
+    if (stored)
+        QVERIFY(CredentialStore().write("Password", "secret"));
+    // Startup waits in the box; answer it from a timer once it shows.
+    QString boxText;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxText = box->windowTitle() + "|" + box->text();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    f.window->Form_Load();
+    if (wiped) {
+        QCOMPARE(
+            boxText, QString("Vuestrel-Divo|Registry settings were deleted for Vuestrel-Divo."));
+        QCOMPARE(f.find<QLineEdit>("txtTitle")->text(), QString("Vuestrel-Divo"));
+        QVERIFY(!CredentialStore().read("Password").value);
+    } else {
+        QCOMPARE(boxText, QString());
+        QCOMPARE(f.find<QLineEdit>("txtTitle")->text(),
+            stored ? QString("Garden") : QString("Vuestrel-Divo"));
+    }
+    QVERIFY(f.window->state().Ready);
+}
+
+void SettingsTest::hostileFileStillStartsAndIsCleanedBySave()
+{
+    QByteArray junk = "[Settings]\nTitle=Garden\nTitle=Pond\nInterval=@Variant(\\0\\0\\0\\x7f)\n";
+    junk += "Server=" + QByteArray(10 * 1024 * 1024, 's') + "\nUser=a, b\nBold=@ByteArray(1)\n";
+    junk += QByteArray("\x00\xff\xfe[Junk\n\x01\x02=\x03\n[Other]\nx=1\n", 24);
+    StoredSettings::reset();
+    StoredSettings::writeRaw(junk);
+    WindowFixture f(false);
+    StoredSettings::writeRaw(junk); // the fixture starts from an empty store
+    f.window->Form_Load();
+    QVERIFY(f.window->state().Ready);
+    QVERIFY(QStringList({"Garden", "Pond"}).contains(f.find<QLineEdit>("txtTitle")->text()));
+    auto *server = f.find<QLineEdit>("txtServer");
+    QCOMPARE(server->text().size(), server->maxLength()); // the box holds what it can
+    QCOMPARE(f.find<QLineEdit>("txtUser")->text(), QString()); // not a text: left as designed
+    QCOMPARE(f.find<ToggleCheckBox>("chkBold")->value(), 0);
+    f.window->close();
+    QSettings saved(StoredSettings::path(), QSettings::IniFormat);
+    QCOMPARE(saved.status(), QSettings::NoError);
+    const QStringList keys = saved.allKeys();
+    QCOMPARE(keys.size(), 37); // every key but the two passwords, which live in the keyring
+    for (const QString &key : keys)
+        QVERIFY2(key.startsWith("Settings/"), qPrintable(key));
+    QCOMPARE(saved.value("Settings/User").toString(), QString());
+}
+
+void SettingsTest::settingsFileThatIsAFolder()
+{
+    StoredSettings::reset();
+    QDir().mkpath(StoredSettings::path());
+    {
+        WindowFixture f(false);
+        QDir().mkpath(StoredSettings::path());
+        f.window->Form_Load();
+        QVERIFY(f.window->state().Ready);
+        QCOMPARE(f.find<QLineEdit>("txtTitle")->text(), QString("Vuestrel-Divo"));
+        f.window->close(); // the save fails quietly
+    }
+    QDir(StoredSettings::path()).removeRecursively();
+}
+
+void SettingsTest::roundTripKeepsEveryValue()
+{
+    WindowFixture f;
+    auto *w = f.window.get();
+    const QStringList texts {"txtTitle", "txtServer", "txtFolder", "txtImageFile", "txtUser",
+        "txtPassword", "txtHTMLfile", "txtHTMLPsw"};
+    for (const QString &name : texts)
+        w->findChild<QLineEdit *>(name)->setText(name + " ä, \"x\" = ;#");
+    int state = 0;
+    for (ToggleCheckBox *box : w->findChildren<ToggleCheckBox *>())
+        box->setValue(++state % 3);
+    f.find<QComboBox>("cmbFontSize")->setCurrentIndex(15);
+    f.find<QComboBox>("cmbFrames")->setCurrentIndex(9);
+    f.find<QComboBox>("cmbInterval")->setCurrentIndex(6);
+    auto *fonts = f.find<QComboBox>("cmbFontName");
+    fonts->setCurrentIndex(fonts->findText("DejaVu Serif"));
+    f.find<ColorSwatch>("lblFGColor")->setColor(QColor(1, 2, 3));
+    f.find<ColorSwatch>("lblBGColor")->setColor(QColor(4, 5, 6));
+    f.find<ColorSwatch>("lblFrameColor")->setColor(QColor(7, 8, 9));
+    w->move(123, 45);
+    w->close();
+
+    QMap<QString, QString> first;
+    QSettings saved(StoredSettings::path(), QSettings::IniFormat);
+    for (const QString &key : saved.allKeys())
+        first[key] = saved.value(key).toString();
+    first["Password"] = *CredentialStore().read("Password").value;
+    first["HTMLpsw"] = *CredentialStore().read("HTMLpsw").value;
+    QCOMPARE(first.size(), 39);
+
+    f.open();
+    f.window->Form_Load();
+    QCOMPARE(f.window->pos(), QPoint(123, 45));
+    QCOMPARE(f.window->state().Interval, 600);
+    f.window->close();
+    QSettings again(StoredSettings::path(), QSettings::IniFormat);
+    for (const QString &key : again.allKeys())
+        QCOMPARE(again.value(key).toString(), first[key]);
+    QCOMPARE(*CredentialStore().read("Password").value, first["Password"]);
+    QCOMPARE(first["Settings/SelectedFontName"], QString("DejaVu Serif"));
+    QCOMPARE(first["Settings/FGColor"], QString::number(0x030201));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+// Loading the stored settings into the window, saving them back, and wiping them.
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyStoreGivesEveryDefault();
+    void intervalIndexDecidesTheLength_data();
+    void intervalIndexDecidesTheLength();
+    void refusedValuesLeaveTheDesignState();
+    void minimisedSaveKeepsThePosition();
+    void fontIsSelectedOnlyByItsExactName();
+    void plainPasswordMovesIntoTheKeyring();
+    void clearWipesOnlyTheWholeWord_data();
+    void clearWipesOnlyTheWholeWord();
+    void hostileFileStillStartsAndIsCleanedBySave();
+    void settingsFileThatIsAFolder();
+    void roundTripKeepsEveryValue();
+};
