@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CaptionOptions.h"
+
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Builds the captured picture that is shown, saved and uploaded: the taken picture on a
+// canvas of the frame size, with the caption layer (bands, frame, two text lines) on top.
+// Reads nothing but its arguments, so the clock and the controls stay with the caller.
+class CaptionCompositor
+{
+public:
+    // The canvas without captions: the picture at the top-left corner at its own size, the
+    // background colour where it does not reach. Exactly canvasSize, RGB32. A picture that
+    // already fills the canvas in RGB32 is taken over as it is, without a copy.
+    static QImage canvas(QImage picture, QSize canvasSize, const QColor &background);
+
+    // Paints bands, frame and texts onto the canvas. The date and time go on top unless
+    // options.reverse puts the title there.
+    static void drawCaptions(
+        QImage &canvas, const CaptionOptions &options, const QString &dateTimeText);
+
+    // canvas() followed by drawCaptions().
+    static QImage compose(QImage picture, QSize canvasSize, const CaptionOptions &options,
+        const QString &dateTimeText);
+
+    // The font of the options, or the application font at 10 pt when they name no font or
+    // no size (a stored font that is not installed leaves the name list unselected). A
+    // named font that is not installed is replaced by the font system's closest match.
+    static QFont captionFont(const CaptionOptions &options);
+};

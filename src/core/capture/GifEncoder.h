@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// GIF with the best 256-colour palette libimagequant finds for the picture (dithered), so
+// a photograph keeps its look instead of banding into a fixed palette.
+namespace GifEncoder {
+
+struct Encoded
+{
+    QByteArray bytes;
+    QString error; // empty on success
+};
+
+Encoded encode(const QImage &image);
+
+} // namespace GifEncoder

@@ -1,0 +1,272 @@
+#include "CaptionCompositorTest.h"
+
+#include "CaptureFixtures.h"
+#include "capture/CaptionCompositor.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+namespace {
+
+constexpr QSize canvasSize(160, 120);
+const QColor pictureColor(0, 160, 0);
+const QColor bandColor(0, 0, 255);
+const QColor frameColor(255, 0, 0);
+const QColor textColor(255, 255, 0); // the only colour with much red beside the frame
+const QColor background(128, 128, 128);
+
+QImage solid(QSize size, const QColor &color, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(size, format);
+    image.fill(color);
+    return image;
+}
+
+CaptionOptions coloured(CaptionOptions o)
+{
+    o.centered = false;
+    o.fontName = QStringLiteral("DejaVu Sans");
+    o.fontSize = 10;
+    o.textColor = textColor;
+    o.bandColor = bandColor;
+    o.frameColor = frameColor;
+    o.background = background;
+    o.title = QStringLiteral("T");
+    return o;
+}
+
+QImage compose(const CaptionOptions &o, const QString &dateTime = QStringLiteral("1"))
+{
+    return CaptionCompositor::compose(solid(canvasSize, pictureColor), canvasSize, o, dateTime);
+}
+
+int lineHeight(const CaptionOptions &o)
+{
+    const QImage device(1, 1, QImage::Format_RGB32);
+    return QFontMetrics(CaptionCompositor::captionFont(o), &device).height();
+}
+
+bool isText(QRgb pixel)
+{
+    return qRed(pixel) > 128 && qGreen(pixel) > 64; // yellow glyphs, antialiased
+}
+
+// The bounding box of the text pixels in the given rows, or an empty rect.
+QRect textBox(const QImage &image, int fromRow = 0, int toRow = -1)
+{
+    QRect box;
+    const int last = toRow < 0 ? image.height() - 1 : toRow;
+    for (int y = fromRow; y <= last; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isText(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+void CaptionCompositorTest::canvasPlacesPicture_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("smaller picture") << QSize(100, 80) << QImage::Format_RGB32;
+    QTest::newRow("24-bit picture") << QSize(100, 80) << QImage::Format_RGB888;
+    QTest::newRow("larger picture is cut, not scaled") << QSize(300, 200) << QImage::Format_RGB32;
+    QTest::newRow("no picture") << QSize() << QImage::Format_RGB32;
+}
+
+void CaptionCompositorTest::canvasPlacesPicture()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(QImage::Format, format);
+    const QImage picture
+        = pictureSize.isValid() ? solid(pictureSize, pictureColor, format) : QImage();
+    const QImage out = CaptionCompositor::canvas(picture, canvasSize, background);
+
+    QCOMPARE(out.size(), canvasSize);
+    QCOMPARE(out.format(), QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); y += 7) {
+        for (int x = 0; x < out.width(); x += 7) {
+            const bool covered = x < pictureSize.width() && y < pictureSize.height();
+            QCOMPARE(out.pixelColor(x, y), covered ? pictureColor : background);
+        }
+    }
+}
+
+void CaptionCompositorTest::canvasTakesMatchingFrameWithoutCopy()
+{
+    // A frame of the canvas size is the common case; copying it would cost a frame copy
+    // per capture at large sizes.
+    QImage frame = solid(canvasSize, pictureColor);
+    const uchar *pixels = frame.constBits();
+    const QImage out = CaptionCompositor::canvas(std::move(frame), canvasSize, background);
+    QCOMPARE(out.constBits(), pixels);
+}
+
+void CaptionCompositorTest::bands_data()
+{
+    // Bands at the top hold 0, 1 or 2 lines; a bottom band holds one.
+    QTest::addColumn<CaptionOptions>("opts");
+    QTest::addColumn<int>("topBandLines");
+    QTest::addColumn<bool>("bottomBand");
+    using fixture::options;
+    QTest::newRow("split, both lines") << options(true, true, true, 0) << 1 << true;
+    QTest::newRow("split, bottom only: top shows picture")
+        << options(true, false, true, 0) << 0 << true;
+    QTest::newRow("not split, both lines") << options(false, true, true, 0) << 2 << false;
+    QTest::newRow("not split, bottom only") << options(false, false, true, 0) << 1 << false;
+    QTest::newRow("no lines: no band") << options(false, false, false, 0) << 0 << false;
+    for (bool split : {true, false}) {
+        CaptionOptions clear = options(split, true, true, 0);
+        clear.transparent = true;
+        QTest::addRow("transparent, split %d", split) << clear << 0 << false;
+    }
+}
+
+void CaptionCompositorTest::bands()
+{
+    QFETCH(CaptionOptions, opts);
+    QFETCH(int, topBandLines);
+    QFETCH(bool, bottomBand);
+    const CaptionOptions o = coloured(opts);
+    const QImage out = compose(o);
+    const int h = lineHeight(o);
+    const int x = out.width() - 3; // right of the short texts
+    const int H = out.height();
+
+    // Last band row and first picture row at each edge; without a band the edge row is picture.
+    const int topRows = topBandLines ? 4 + topBandLines * h : 0;
+    if (topRows)
+        QCOMPARE(out.pixelColor(x, topRows - 1), bandColor);
+    QCOMPARE(out.pixelColor(x, topRows), pictureColor);
+    const int bottomRows = bottomBand ? 4 + h : 0;
+    if (bottomRows)
+        QCOMPARE(out.pixelColor(x, H - bottomRows), bandColor);
+    QCOMPARE(out.pixelColor(x, H - bottomRows - 1), pictureColor);
+    QCOMPARE(out.pixelColor(x, 0), topRows ? bandColor : pictureColor);
+    QCOMPARE(out.pixelColor(x, H - 1), bottomRows ? bandColor : pictureColor);
+    QCOMPARE(out.pixelColor(x, H / 2), pictureColor);
+}
+
+void CaptionCompositorTest::frame_data()
+{
+    QTest::addColumn<int>("width");
+    for (int f : {2, 10, 20})
+        QTest::addRow("%d pixels", f) << f;
+}
+
+void CaptionCompositorTest::frame()
+{
+    QFETCH(int, width);
+    // No lines: only the frame is drawn, even with a band colour set.
+    const QImage out = compose(coloured(fixture::options(false, false, false, width)));
+    const int W = out.width(), H = out.height(), f = width;
+    QCOMPARE(out.size(), canvasSize);
+    const QList<QPair<QPoint, QPoint>> edges {
+        // last frame pixel, first picture pixel
+        {{f - 1, H / 2}, {f, H / 2}},
+        {{W - f, H / 2}, {W - f - 1, H / 2}},
+        {{W / 2, f - 1}, {W / 2, f}},
+        {{W / 2, H - f}, {W / 2, H - f - 1}},
+    };
+    for (const auto &[inFrame, inside] : edges) {
+        QCOMPARE(out.pixelColor(inFrame), frameColor);
+        QCOMPARE(out.pixelColor(inside), pictureColor);
+    }
+    QCOMPARE(out.pixelColor(0, 0), frameColor);
+    QCOMPARE(out.pixelColor(W - 1, H - 1), frameColor);
+}
+
+void CaptionCompositorTest::frameLiesOverBand()
+{
+    const QImage out = compose(coloured(fixture::options(false, true, true, 6)));
+    QCOMPARE(out.pixelColor(out.width() - 1, 3), frameColor);
+    QCOMPARE(out.pixelColor(out.width() - 7, 6), bandColor);
+}
+
+void CaptionCompositorTest::textStaysInsideItsBand()
+{
+    const CaptionOptions o = coloured(fixture::options(false, true, false, 4));
+    const QString text = QStringLiteral("12:34 HELLO");
+    const QImage out = compose(o, text);
+    const int h = lineHeight(o);
+    const QRect band(0, 0, out.width(), 4 + 4 + h);
+
+    const QRect box = textBox(out);
+    QVERIFY2(!box.isEmpty(), "no text drawn");
+    QVERIFY2(band.contains(box), qPrintable(QStringLiteral("text outside its band")));
+    QVERIFY(box.left() >= 2 && box.left() <= 4); // the left margin, plus the glyph's bearing
+    QVERIFY(box.top() >= 4 + 2); // frame 4, then 2 pixels
+    QVERIFY(qAbs(box.width()
+                - QFontMetrics(CaptionCompositor::captionFont(o), &out).horizontalAdvance(text))
+        <= 3);
+}
+
+void CaptionCompositorTest::reverseSwapsTexts_data()
+{
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("split");
+    QTest::newRow("date on top") << false << false;
+    QTest::newRow("reverse: title on top") << true << false;
+    QTest::newRow("split: date on top") << false << true;
+    QTest::newRow("split, reverse: title on top") << true << true;
+}
+
+void CaptionCompositorTest::reverseSwapsTexts()
+{
+    QFETCH(bool, reverse);
+    QFETCH(bool, split);
+    CaptionOptions o = coloured(fixture::options(split, true, true, 0));
+    o.reverse = reverse;
+    o.title = QStringLiteral("WWWWWWWWWWWW"); // far wider than the date
+    const QImage out = compose(o, QStringLiteral("1"));
+    const int h = lineHeight(o);
+
+    const QRect top = textBox(out, 0, 2 + h - 1);
+    const QRect bottom
+        = split ? textBox(out, out.height() - 4 - h) : textBox(out, 2 + h, 2 + 2 * h);
+    QVERIFY(!top.isEmpty() && !bottom.isEmpty());
+    const QRect &wide = reverse ? top : bottom;
+    const QRect &narrow = reverse ? bottom : top;
+    QVERIFY2(wide.width() > 5 * narrow.width(), "the title is not on the expected line");
+}
+
+void CaptionCompositorTest::centredTextWiderThanCanvasIsCut()
+{
+    CaptionOptions o = coloured(fixture::options(false, true, false, 0));
+    o.centered = true;
+    const QImage out = compose(o, QString(60, QChar(0x2588))); // full blocks, no gaps
+    QCOMPARE(out.size(), canvasSize);
+    const QRect box = textBox(out);
+    QCOMPARE(box.left(), 0);
+    QCOMPARE(box.right(), out.width() - 1);
+}
+
+void CaptionCompositorTest::missingFontFallsBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("no name") << QString() << qreal(12) << true;
+    QTest::newRow("no size") << QStringLiteral("DejaVu Serif") << qreal(0) << true;
+    QTest::newRow("negative size") << QStringLiteral("DejaVu Serif") << qreal(-1) << true;
+    QTest::newRow("font not installed") << QStringLiteral("No Such Font 9") << qreal(12) << false;
+}
+
+void CaptionCompositorTest::missingFontFallsBack()
+{
+    QFETCH(QString, name);
+    QFETCH(qreal, size);
+    QFETCH(bool, fallback);
+    CaptionOptions o = coloured(fixture::options(false, true, false, 0));
+    o.fontName = name;
+    o.fontSize = size;
+    o.bold = true;
+
+    const QFont font = CaptionCompositor::captionFont(o);
+    QCOMPARE(font.pointSizeF(), fallback ? 10.0 : size);
+    QVERIFY(font.bold());
+    QVERIFY2(!textBox(compose(o, QStringLiteral("12:00"))).isEmpty(), "no text drawn");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+// The composed picture, checked pixel by pixel.
+class CaptionCompositorTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void canvasPlacesPicture_data();
+    void canvasPlacesPicture();
+    void canvasTakesMatchingFrameWithoutCopy();
+    void bands_data();
+    void bands();
+    void frame_data();
+    void frame();
+    void frameLiesOverBand();
+    void textStaysInsideItsBand();
+    void reverseSwapsTexts_data();
+    void reverseSwapsTexts();
+    void centredTextWiderThanCanvasIsCut();
+    void missingFontFallsBack_data();
+    void missingFontFallsBack();
+};

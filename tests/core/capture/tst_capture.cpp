@@ -1,0 +1,11 @@
+#include "TestMain.h"
+
+#include "CaptionCompositorTest.h"
+#include "CaptionLayoutTest.h"
+#include "ImageFilesTest.h"
+#include "SingleImagePageTest.h"
+
+#include <QGuiApplication>
+
+VD_TEST_MAIN(
+    QGuiApplication, CaptionLayoutTest, CaptionCompositorTest, SingleImagePageTest, ImageFilesTest)
