@@ -1,0 +1,20 @@
+#pragma once
+
+#include "FrameLayout.h"
+
+#include <QImage>
+
+#include <cstddef>
+#include <optional>
+
+// Turns the bytes of one captured buffer into an RGB picture. libv4l2 normally hands us
+// RGB24 already; the other formats cover drivers and modes it passes through unconverted.
+namespace FrameDecoder {
+
+bool supports(quint32 pixelFormat);
+
+// Nothing when the buffer is short or does not decode (the first frames of many MJPEG
+// cameras are broken); the caller then skips the frame.
+std::optional<QImage> decode(const uchar *data, std::size_t bytesUsed, const FrameLayout &layout);
+
+} // namespace FrameDecoder

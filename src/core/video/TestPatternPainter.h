@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QtGlobal>
+
+// Draws the test picture: colour bars that move with each frame, and a band at the bottom
+// with the frame number and the time, so that a still or repeated frame shows at a glance.
+class TestPatternPainter
+{
+public:
+    // The picture controls, in the ranges the test device offers (128 = unchanged).
+    struct Look
+    {
+        int brightness = 128;
+        int contrast = 128;
+        int saturation = 128;
+        int hue = 0; // degrees
+        bool mirrored = false;
+        bool grey = false; // grey steps instead of colours
+    };
+
+    static QImage paint(QSize size, quint64 frame, const QDateTime &time, const Look &look);
+    static QColor adjusted(QColor colour, const Look &look);
+
+private:
+    static void paintBars(QImage &image, quint64 frame, const Look &look);
+    static void paintCaption(QImage &image, quint64 frame, const QDateTime &time);
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "VideoControl.h"
+#include "VideoDevice.h"
+#include "VideoMode.h"
+#include "VideoResult.h"
+#include "VideoStatus.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The window's video component VX: owns the capture device, runs the live preview and
+// hands out single frames. Everything runs on the window's thread; a device that captures
+// on its own thread is polled by tick() once per frame period.
+//
+// It also watches the device: when the device reports that it is gone, or no frame has come
+// for stallTimeoutMs, it says "Video source lost" once, stops handing out frames, and tries to
+// open the device again every retryIntervalMs with the same frame size.
+class VideoCapture : public QObject
+{
+    Q_OBJECT
+public:
+    using DeviceFactory = std::function<std::unique_ptr<VideoDevice>()>;
+    using Clock = std::function<qint64()>; // monotonic milliseconds
+
+    static constexpr qint64 stallTimeoutMs = 5000;
+    static constexpr qint64 retryIntervalMs = 3000;
+    static constexpr int grabTimeoutMs = 2000;
+    static QString lostMessage() { return QStringLiteral("Video source lost"); }
+    static QString reconnectedMessage() { return QStringLiteral("Video source reconnected"); }
+
+    // The device named by VUESTREL_VIDEO, the system's clock, and a timer of its own.
+    explicit VideoCapture(QObject *parent = nullptr);
+    // Tests pass their own device and clock, and without a timer drive tick() themselves.
+    VideoCapture(DeviceFactory factory, Clock clock, bool ownTimer, QObject *parent = nullptr);
+    ~VideoCapture() override;
+
+    void InitialOption(bool on);
+    qint32 DeviceCount();
+    VideoStatus Connected(bool on);
+    VideoStatus SetFrameSize(qint32 &width, qint32 &height);
+    VideoStatus Preview(bool on);
+    VideoStatus GetFrameSize(qint32 &width, qint32 &height) const;
+    VideoResult<QImage> GrabFrame();
+    VideoStatus CopyFrameToClipboard();
+
+    bool initialOption() const { return m_initialOption; }
+    bool isConnected() const { return m_connected; }
+    bool isPreviewing() const { return m_previewing; }
+    bool isLost() const { return m_lost; }
+    QString deviceName() const;
+    QImage previewFrame() const { return m_preview; } // empty while lost or stopped
+    int framePeriodMs() const;
+
+    // For the device's Source and Format dialogs.
+    QList<VideoControl> controls() const;
+    VideoResult<qint32> setControl(quint32 id, qint32 value);
+    QList<VideoMode> modes() const;
+    VideoMode currentMode() const;
+    VideoResult<QSize> applyMode(const VideoMode &mode);
+
+public slots:
+    void tick();
+
+signals:
+    void frameReady(const QImage &frame);
+    void sourceLost(const QString &message);
+    void sourceReconnected(const QString &message);
+
+private:
+    bool ensureDevice();
+    VideoStatus usable();
+    void disconnectDevice();
+    bool noteFrame(const VideoFrame &frame);
+    VideoFrame freshFrame();
+    void restartFrameWatch();
+    void reportLoss();
+    void retryIfDue();
+    VideoStatus reopen();
+    template<typename T> T checked(T outcome);
+
+    DeviceFactory m_factory;
+    Clock m_clock;
+    bool m_ownTimer = true;
+    QTimer m_timer;
+    std::unique_ptr<VideoDevice> m_device;
+    bool m_factoryAsked = false;
+    bool m_initialOption = false;
+    bool m_connected = false;
+    bool m_previewing = false;
+    bool m_lost = false;
+    QSize m_size {160, 120}; // the size in force, or wanted when the device comes back
+    quint64 m_lastSequence = 0;
+    qint64 m_lastFrameAt = 0;
+    qint64 m_nextRetryAt = 0;
+    QImage m_preview;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "VideoControl.h"
+#include "VideoDeviceInfo.h"
+#include "VideoFrame.h"
+#include "VideoMode.h"
+#include "VideoResult.h"
+#include "VideoStatus.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// A source of live pictures. All calls come from one thread (the window's); a device may
+// capture on a thread of its own but never calls back: the owner polls newestFrame().
+class VideoDevice
+{
+public:
+    virtual ~VideoDevice() = default;
+
+    virtual QString name() const = 0; // the node's path, or a short description
+    virtual VideoStatus open() = 0;
+    virtual void close() = 0; // stops streaming first; safe to call when closed
+    virtual bool isOpen() const = 0;
+    virtual VideoDeviceInfo info() const = 0;
+
+    // Every pixel format × frame size × frame interval the device offers.
+    virtual QList<VideoMode> modes() const = 0;
+    virtual VideoMode currentMode() const = 0;
+    // Both hand back the size the device applied, which may differ from the one asked for.
+    virtual VideoResult<QSize> setFrameSize(QSize size) = 0;
+    virtual VideoResult<QSize> setMode(const VideoMode &mode) = 0;
+    QSize frameSize() const { return currentMode().size; }
+
+    virtual VideoStatus startStreaming() = 0;
+    virtual void stopStreaming() = 0;
+    virtual bool isStreaming() const = 0;
+    virtual VideoFrame newestFrame() = 0;
+    // Waits until a frame newer than `sequence` is there; false on timeout, loss or no stream.
+    virtual bool waitForFrame(quint64 sequence, int timeoutMs) = 0;
+    // The device went away (unplugged); only closing and opening again can help.
+    virtual bool isLost() const = 0;
+
+    virtual QList<VideoControl> controls() const = 0;
+    // Sets a control and hands back the value read from the device afterwards (drivers clamp).
+    virtual VideoResult<qint32> setControl(quint32 id, qint32 value) = 0;
+};

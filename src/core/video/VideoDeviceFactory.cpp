@@ -1,0 +1,46 @@
+#include "VideoDeviceFactory.h"
+
+#include "V4l2Device.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace VideoDeviceFactory {
+
+QString firstCaptureNode(KernelSeam &seam, const QString &folder)
+{
+    QStringList names
+        = QDir(folder).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files);
+    const auto number = [](const QString &name) { return name.mid(5).toInt(); };
+    std::sort(names.begin(), names.end(),
+        [&](const QString &a, const QString &b) { return number(a) < number(b); });
+    for (const QString &name : names) {
+        const QString path = QDir(folder).filePath(name);
+        if (V4l2Device::isCaptureNode(seam, path))
+            return path;
+    }
+    return {};
+}
+
+std::unique_ptr<VideoDevice> create(
+    const QString &choice, TestPatternDevice::Clock clock, std::shared_ptr<KernelSeam> seam)
+{
+    const QString text = choice.trimmed();
+    if (text == QLatin1String("none"))
+        return nullptr;
+    if (text == QLatin1String("test") || text.startsWith(QLatin1String("test:")))
+        return std::make_unique<TestPatternDevice>(text.mid(5), std::move(clock));
+    const QString path = text.isEmpty() ? firstCaptureNode(*seam) : text;
+    if (path.isEmpty())
+        return nullptr;
+    return std::make_unique<V4l2Device>(path, std::move(seam));
+}
+
+std::unique_ptr<VideoDevice> fromEnvironment()
+{
+    return create(qEnvironmentVariable(environmentVariable), &QDateTime::currentDateTime,
+        V4l2Device::defaultSeam());
+}
+
+} // namespace VideoDeviceFactory
