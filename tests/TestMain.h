@@ -17,11 +17,23 @@ inline void isolateUserFolders()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// A first argument that names one of the classes runs that class alone, with the
+// remaining arguments (test functions, options) handed to it.
 template<typename... Tests> int runAll(int argc, char **argv)
 {
+    const char *only = argc > 1 ? argv[1] : "";
+    const bool chosen = ((qstrcmp(only, Tests::staticMetaObject.className()) == 0) || ...);
+    if (chosen) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     int failures = 0;
-    auto one = [&](auto &&test) { failures += QTest::qExec(&test, argc, argv); };
-    (one(Tests {}), ...);
+    auto one = [&](auto &&test) {
+        if (!chosen || qstrcmp(only, test.metaObject()->className()) == 0)
+            failures += QTest::qExec(&test, argc, argv);
+    };
+    (one(Tests{}), ...);
     return failures;
 }
 

@@ -166,7 +166,7 @@ qint32 frmMain::stateNumber(const QString &name) const
     if (name == QLatin1String("Layout"))
         return m_state.Layout;
     const ProgramState &s = m_state;
-    const QList<std::pair<const char *, qint32>> numbers {{"Interval", s.Interval},
+    const QList<std::pair<const char *, qint32>> numbers{{"Interval", s.Interval},
         {"ImageCount", s.ImageCount}, {"SettingsIndex", s.SettingsIndex}, {"iWidth", s.iWidth},
         {"iHeight", s.iHeight}};
     for (const auto &[field, value] : numbers) {

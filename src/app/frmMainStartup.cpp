@@ -16,10 +16,10 @@ void frmMain::Form_Load()
     wipeSettingsIfAsked();
 
     auto step = [](const QString &name, auto &&action) {
-        return StartupSequence::Step {name, [action]() -> StartupSequence::Failure {
-                                          action();
-                                          return std::nullopt;
-                                      }};
+        return StartupSequence::Step{name, [action]() -> StartupSequence::Failure {
+                                         action();
+                                         return std::nullopt;
+                                     }};
     };
     const StartupSequence startup({
         {QStringLiteral("updater files"), [this] { return WriteUpdaterFiles(); }},
@@ -42,8 +42,7 @@ void frmMain::Form_Load()
     for (const QString &problem : outcome.problems)
         UpdateStatus(QStringLiteral("Startup problem: ") + problem);
     if (!m_keyringReachable)
-        UpdateStatus(
-            QStringLiteral("No keyring is available: passwords will not be kept between runs"));
+        UpdateStatus(QStringLiteral("No keyring available: passwords are not kept between runs"));
 }
 
 // The whole argument text "clear" wipes the stored settings; the user is told only when

@@ -16,7 +16,7 @@ struct Countdown : WindowFixture
     QComboBox *interval = find<QComboBox>("cmbInterval");
     QLineEdit *time = find<QLineEdit>("txtTime");
     QPushButton *start = find<QPushButton>("cmdStart");
-    QSignalSpy cycles {window.get(), &frmMain::cycleStarted};
+    QSignalSpy cycles{window.get(), &frmMain::cycleStarted};
 
     explicit Countdown(int intervalIndex, QMap<QString, QString> stored = {})
         : WindowFixture(true, stored)

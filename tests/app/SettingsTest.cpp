@@ -137,10 +137,10 @@ void SettingsTest::clearWipesOnlyTheWholeWord_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("wiped");
-    QTest::newRow("clear, settings stored") << QStringList {"clear"} << true << true;
-    QTest::newRow("clear, nothing stored") << QStringList {"clear"} << false << false;
-    QTest::newRow("other case") << QStringList {"Clear"} << true << false;
-    QTest::newRow("further word") << QStringList {"clear", "now"} << true << false;
+    QTest::newRow("clear, settings stored") << QStringList{"clear"} << true << true;
+    QTest::newRow("clear, nothing stored") << QStringList{"clear"} << false << false;
+    QTest::newRow("other case") << QStringList{"Clear"} << true << false;
+    QTest::newRow("further word") << QStringList{"clear", "now"} << true << false;
 }
 
 void SettingsTest::clearWipesOnlyTheWholeWord()
@@ -223,7 +223,7 @@ void SettingsTest::roundTripKeepsEveryValue()
 {
     WindowFixture f;
     auto *w = f.window.get();
-    const QStringList texts {"txtTitle", "txtServer", "txtFolder", "txtImageFile", "txtUser",
+    const QStringList texts{"txtTitle", "txtServer", "txtFolder", "txtImageFile", "txtUser",
         "txtPassword", "txtHTMLfile", "txtHTMLPsw"};
     for (const QString &name : texts)
         w->findChild<QLineEdit *>(name)->setText(name + " ä, \"x\" = ;#");

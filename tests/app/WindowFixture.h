@@ -13,7 +13,7 @@
 struct WindowFixture
 {
     QTemporaryDir folder;
-    QDateTime now {QDate(2026, 12, 16), QTime(10, 15, 30)};
+    QDateTime now{QDate(2026, 12, 16), QTime(10, 15, 30)};
     std::unique_ptr<frmMain> window;
 
     explicit WindowFixture(bool load = true, const QMap<QString, QString> &stored = {},
@@ -30,7 +30,7 @@ struct WindowFixture
     void open(const QStringList &arguments = {})
     {
         window = std::make_unique<frmMain>(
-            frmMain::Options {folder.path(), arguments, [this] { return now; }});
+            frmMain::Options{folder.path(), arguments, [this] { return now; }});
     }
 
     template<typename T> T *find(const char *name) const

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,7 +58,7 @@ void WindowTest::newestLineComesFirst()
 void WindowTest::everyControlHasItsNameAndAnAccessibleName()
 {
     WindowFixture f(false);
-    const QStringList controls {"VX", "Picture2", "lstStatus", "cmdStart", "txtTime", "cmdReset",
+    const QStringList controls{"VX", "Picture2", "lstStatus", "cmdStart", "txtTime", "cmdReset",
         "cmdSend", "cmdSendEmail", "txtTitle", "cmbFontName", "cmbFontSize", "cmbFrames",
         "chkTopCaption", "chkBottomCaption", "chkTransparent", "chkSplit", "chkReverse",
         "chkCentered", "chkBold", "chkItalic", "chkFrame", "chkUnderScore", "lblFGColor",
@@ -86,6 +87,35 @@ void WindowTest::windowHasFixedSizeAndNoMaximise()
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+}
+
+void WindowTest::viewsShowTheFrameSize_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QRect>("picture2");
+    QTest::addColumn<int>("frame3Top");
+    QTest::addColumn<QSize>("window");
+    // Outer sizes 8295 x 6775 and 10000 x 8575 twips at 15 twips per pixel.
+    QTest::newRow("160x120") << "160"
+                             << "120" << QRect(176, 4, 160, 120) << 127 << QSize(553, 452);
+    QTest::newRow("320x240") << "320"
+                             << "240" << QRect(336, 4, 320, 240) << 247 << QSize(667, 572);
+}
+
+void WindowTest::viewsShowTheFrameSize()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    WindowFixture f(true, {{"iWidth", width}, {"iHeight", height}});
+    if (f.window->screen()->logicalDotsPerInchX() != 96)
+        QSKIP("the expected pixels are for a 96 DPI screen");
+    const QSize frame(width.toInt(), height.toInt());
+    QCOMPARE(f.find<QWidget>("VX")->geometry(), QRect(QPoint(8, 4), frame));
+    QTEST(f.find<QWidget>("Picture2")->geometry(), "picture2");
+    QTEST(f.find<QWidget>("Frame3")->y(), "frame3Top");
+    QTEST(f.window->frameGeometry().size(), "window");
+    QVERIFY(f.find<QWidget>("Picture2")->isVisibleTo(f.window.get()));
 }
 
 void WindowTest::passwordBoxesMask()

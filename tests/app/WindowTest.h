@@ -13,6 +13,8 @@ private slots:
     void newestLineComesFirst();
     void everyControlHasItsNameAndAnAccessibleName();
     void windowHasFixedSizeAndNoMaximise();
+    void viewsShowTheFrameSize_data();
+    void viewsShowTheFrameSize();
     void passwordBoxesMask();
     void enterInTitleCapturesOnlyWithAutoRefresh();
     void captureDoesNothingBeforeStartup();

@@ -20,8 +20,7 @@ void NoKeyringTest::passwordsAreNeverWrittenInTheClear()
     const QStringList log = f.log();
     QCOMPARE(log.size(), 2);
     QVERIFY(log.last().startsWith("Started "));
-    QCOMPARE(
-        log.first(), QString("No keyring is available: passwords will not be kept between runs"));
+    QCOMPARE(log.first(), QString("No keyring available: passwords are not kept between runs"));
 
     f.find<QLineEdit>("txtPassword")->setText("new-secret");
     f.find<QLineEdit>("txtHTMLPsw")->setText("page-secret");

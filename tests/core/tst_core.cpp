@@ -51,10 +51,10 @@ void CoreTest::startupRunsStepsInOrder()
 {
     QStringList trace;
     auto record = [&](const QString &name) {
-        return StartupSequence::Step {name, [&trace, name]() -> StartupSequence::Failure {
-                                          trace << name;
-                                          return std::nullopt;
-                                      }};
+        return StartupSequence::Step{name, [&trace, name]() -> StartupSequence::Failure {
+                                         trace << name;
+                                         return std::nullopt;
+                                     }};
     };
     const auto outcome = StartupSequence({record("a"), record("b"), record("c")}).run();
     QCOMPARE(trace, QStringList({"a", "b", "c"}));

@@ -69,8 +69,8 @@ void ScheduleTest::convertMinutesToSeconds()
 
 void ScheduleTest::everyIntervalEntryConverts()
 {
-    const QStringList entries {"0:05", "0:10", "0:30", "1:00", "2:00", "5:00", "10:00", "60:00"};
-    const QList<int> seconds {5, 10, 30, 60, 120, 300, 600, 3600};
+    const QStringList entries{"0:05", "0:10", "0:30", "1:00", "2:00", "5:00", "10:00", "60:00"};
+    const QList<int> seconds{5, 10, 30, 60, 120, 300, 600, 3600};
     for (int i = 0; i < entries.size(); ++i)
         QCOMPARE(int(ConvertMinutesToSeconds(entries[i])), seconds[i]);
 }
