@@ -53,7 +53,7 @@ std::vector<SettingKey> makeKeys()
 
 QStringList makeSaveOrder()
 {
-    QStringList order {"MainLeft", "MainTop", "Interval", "Layout", "ImageCount", "SettingsIndex",
+    QStringList order{"MainLeft", "MainTop", "Interval", "Layout", "ImageCount", "SettingsIndex",
         "iWidth", "iHeight"};
     for (const SettingKey &k : keys()) {
         if (k.kind == SettingKind::Check)
