@@ -25,12 +25,17 @@ QString longTimeFormat(const QLocale &locale)
     return withoutZone(locale.timeFormat(QLocale::LongFormat));
 }
 
+QString captionText(const QDateTime &moment, const QLocale &locale)
+{
+    return locale.toString(moment.date(), QLocale::ShortFormat) + u' '
+        + locale.toString(moment.time(), longTimeFormat(locale));
+}
+
 QString generalDate(const QDateTime &moment, const QLocale &locale)
 {
-    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
     if (moment.time() == QTime(0, 0))
-        return date;
-    return date + u' ' + locale.toString(moment.time(), longTimeFormat(locale));
+        return locale.toString(moment.date(), QLocale::ShortFormat);
+    return captionText(moment, locale);
 }
 
 } // namespace DateTimeText

@@ -10,7 +10,10 @@ namespace DateTimeText {
 // captions show the wall-clock time only.
 QString longTimeFormat(const QLocale &locale);
 
-// Short date, one blank, long time; a moment exactly at midnight gives the date alone.
+// Short date, one blank, long time: the date-time line of a caption.
+QString captionText(const QDateTime &moment, const QLocale &locale);
+
+// As the caption, but a moment exactly at midnight gives the date alone.
 QString generalDate(const QDateTime &moment, const QLocale &locale);
 
 } // namespace DateTimeText

@@ -44,6 +44,10 @@ void CoreTest::generalDate()
     QFETCH(QDateTime, moment);
     QFETCH(QString, text);
     QCOMPARE(DateTimeText::generalDate(moment, QLocale(locale)), text);
+    if (moment.time() != QTime(0, 0))
+        QCOMPARE(DateTimeText::captionText(moment, QLocale(locale)), text);
+    else
+        QCOMPARE(DateTimeText::captionText(moment, QLocale(locale)), text + " 12:00:00 AM");
     QVERIFY(!DateTimeText::longTimeFormat(QLocale(locale)).contains(u't'));
 }
 
