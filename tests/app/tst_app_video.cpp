@@ -1,7 +1,0 @@
-#include "TestMain.h"
-
-#include "VideoUiTest.h"
-
-#include <QApplication>
-
-VD_TEST_MAIN(QApplication, VideoUiTest)
