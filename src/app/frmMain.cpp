@@ -1,9 +1,12 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "Sounds.h"
 #include "StatusLogModel.h"
+#include "video/VideoCapture.h"
 
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -20,6 +23,8 @@ frmMain::frmMain(Options options, QWidget *parent)
     , ui(std::make_unique<Ui::frmMain>())
     , m_options(std::move(options))
     , m_statusLog(new StatusLogModel(this))
+    , m_vx(new VideoCapture(this))
+    , m_sounds(new Sounds(this))
 {
     initResources();
     ui->setupUi(this);
@@ -116,7 +121,14 @@ void frmMain::AutoRefresh()
         cmdSend_Click();
 }
 
-void frmMain::chooseColor(ColorSwatch *) { }
+// The chooser starts from its own default rather than the swatch's colour, and custom
+// colours are not kept between calls. Cancel keeps the swatch as it is.
+void frmMain::chooseColor(ColorSwatch *swatch)
+{
+    QColorDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        swatch->setColor(dialog.selectedColor());
+}
 
 void frmMain::updateCanvasFontName()
 {

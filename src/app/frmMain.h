@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +17,9 @@ namespace Ui {
 class frmMain;
 }
 class StatusLogModel;
+class Sounds;
+class VideoCapture;
+struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
 class ColorSwatch;
@@ -52,13 +56,15 @@ public:
     void cmbInterval_Click();
     void Timer1_Timer();
 
-    // Capture cycle
+    // Capture cycle; a step that fails writes its own status line and returns false
     void cmdSend_Click();
     void TransferNow();
-    void CaptureScreen();
-    void CreateJPG();
+    bool CaptureScreen();
+    bool CreateJPG();
+    bool CreateSingleImageHTMLFile();
     void TransferToServer();
     void InitializeImages();
+    void PlayTransferSound();
     void PlayWarningSound();
 
     // Settings
@@ -98,7 +104,6 @@ private:
     // frmMainStartup.cpp
     void wipeSettingsIfAsked();
     std::optional<QString> WriteUpdaterFiles();
-    int DeviceCount() const;
     void Form_Unload();
     QString timeStamp() const;
 
@@ -122,6 +127,9 @@ private:
 
     // frmMainCapture.cpp
     void runCycle();
+    QImage takePicture();
+    CaptionOptions captionOptions() const;
+    void handOver(const QImage &picture);
 
     // frmMainGeometry.cpp
     float twipsPerPixelX() const;
@@ -134,6 +142,10 @@ private:
     StatusLogModel *m_statusLog;
     QTimer m_timer1;
     QFont m_canvasFont; // font the captions are drawn in
+    QImage m_canvas; // Picture1: the picture of the last hand-over
+    QSize m_canvasSize; // iWidth x iHeight pixels
+    VideoCapture *m_vx;
+    Sounds *m_sounds;
     bool m_cycleRunning = false;
     bool m_capturePending = false;
     bool m_shutDown = false;

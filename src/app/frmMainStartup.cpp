@@ -5,6 +5,7 @@
 #include "StartupSequence.h"
 #include "StatusLogModel.h"
 #include "WorkingFolder.h"
+#include "video/VideoCapture.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 void frmMain::Form_Load()
 {
     QDir::setCurrent(WorkingFolder::choose(m_options.programFolder));
+    m_vx->InitialOption(false);
     wipeSettingsIfAsked();
 
     auto step = [](const QString &name, auto &&action) {
@@ -25,7 +27,7 @@ void frmMain::Form_Load()
         {QStringLiteral("updater files"), [this] { return WriteUpdaterFiles(); }},
         step(QStringLiteral("video probe"),
             [this] {
-                if (DeviceCount() == 0)
+                if (m_vx->DeviceCount() == 0)
                     m_state.NoVideo = true;
             }),
         step(QStringLiteral("settings"), [this] { Settings(QStringLiteral("get")); }),
@@ -63,17 +65,11 @@ std::optional<QString> frmMain::WriteUpdaterFiles()
     return std::nullopt;
 }
 
-int frmMain::DeviceCount() const
-{
-    return 0;
-}
-
 void frmMain::ConnectToVideoSource() { }
-
-void frmMain::InitializeImages() { }
 
 void frmMain::Form_Unload()
 {
+    m_vx->Connected(false);
     UpdateStatus(QStringLiteral("Stopped ") + timeStamp());
     Settings(QStringLiteral("save"));
 }

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "CaptureTest.h"
 #include "CountdownTest.h"
 #include "PartsTest.h"
 #include "SettingsTest.h"
@@ -7,4 +8,4 @@
 
 #include <QApplication>
 
-VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest, SettingsTest)
+VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest, SettingsTest, CaptureTest)

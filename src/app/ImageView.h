@@ -1,0 +1,36 @@
+#pragma once
+
+#include "capture/FileWriteResult.h"
+#include "capture/ImageFileWriter.h"
+
+#include <QImage>
+#include <QWidget>
+
+// The image component: holds the last picture handed to it, shows it at its own size in
+// the top-left corner, and saves and copies it.
+class ImageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ImageView(QWidget *parent = nullptr);
+
+    const QImage &picture() const { return m_picture; }
+
+    // The picture on the clipboard becomes the held picture; false when it holds none.
+    bool PasteFromClipboard();
+    // The two flags belong to the component's calling convention and change nothing here.
+    FileWriteResult SaveJpeg(const QString &file, int quality, bool, bool);
+    FileWriteResult SaveBmp(const QString &file);
+    FileWriteResult SaveGif(const QString &file, bool, quint32);
+    // The file's picture becomes the held picture; an error names the file when it cannot.
+    FileWriteResult LoadFromFile(const QString &file);
+    void CopyToClipboard();
+    void RefreshView();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+    ImageFileWriter m_writer;
+};

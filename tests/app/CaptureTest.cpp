@@ -1,0 +1,194 @@
+#include "CaptureTest.h"
+#include "WindowFixture.h"
+
+#include "ImageView.h"
+#include "Sounds.h"
+#include "ToggleCheckBox.h"
+#include "capture/BuiltInPictures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next message box once it shows, keeping its title and text.
+struct BoxAnswerer
+{
+    QString seen;
+    QTimer timer;
+    BoxAnswerer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen = box->windowTitle() + "|" + box->text();
+                box->accept();
+            }
+        });
+        timer.start(10);
+    }
+};
+
+// A window whose device comes from VUESTREL_VIDEO for as long as it lives.
+struct VideoEnvironment
+{
+    explicit VideoEnvironment(const char *choice) { qputenv("VUESTREL_VIDEO", choice); }
+    ~VideoEnvironment() { qunsetenv("VUESTREL_VIDEO"); }
+};
+
+} // namespace
+
+void CaptureTest::cycleWritesPictureAndPage()
+{
+    WindowFixture f;
+    f.window->UpdateStatus("before");
+    f.find<QPushButton>("cmdSend")->click();
+    const QString folder = f.folder.path();
+    QCOMPARE(f.log().mid(0, 4),
+        QStringList({"Single image HTML file saved locally", "Image saved to file.",
+            "No video. Default image applied", "before"}));
+    QCOMPARE(f.window->state().ImageCount, 1);
+
+    const QImage held = f.find<ImageView>("Picture2")->picture();
+    QCOMPARE(held.size(), QSize(160, 120));
+    QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+        held.convertToFormat(QImage::Format_RGB32));
+    // Default captions: a 2-pixel red frame and a yellow band at the top.
+    QCOMPARE(held.pixelColor(80, 1), QColor(255, 0, 0));
+    QCOMPARE(held.pixelColor(1, 60), QColor(255, 0, 0));
+    QCOMPARE(held.pixelColor(5, 6), QColor(255, 255, 0));
+
+    const QImage jpeg(folder + "/vuestrellite.jpg");
+    QCOMPARE(jpeg.size(), QSize(160, 120));
+    QCOMPARE(readAll(folder + "/vuestrellite.htm").size(), 168);
+}
+
+void CaptureTest::clearRegistryTitleWipesInstead()
+{
+    WindowFixture f;
+    f.window->close(); // leaves a full settings file behind
+    f.open();
+    f.window->Form_Load();
+    QVERIFY(QFile::exists(StoredSettings::path()));
+    f.find<QLineEdit>("txtTitle")->setText("ClearRegistry");
+    const int lines = f.log().size();
+    BoxAnswerer answer;
+    f.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(answer.seen, QString("Clear Registry|Registry Cleared"));
+    QVERIFY(!StoredSettings::read("Title").isValid());
+    QCOMPARE(f.log().size(), lines);
+    QVERIFY(!QFile::exists(f.folder.path() + "/vuestrellite.jpg"));
+    QCOMPARE(f.window->state().ImageCount, 0);
+
+    f.find<QLineEdit>("txtTitle")->setText("clearregistry"); // any other case is a title
+    f.find<QPushButton>("cmdSend")->click();
+    QVERIFY(QFile::exists(f.folder.path() + "/vuestrellite.jpg"));
+}
+
+void CaptureTest::autoRefreshCapturesOnCaptionChanges()
+{
+    WindowFixture f;
+    QSignalSpy cycles(f.window.get(), &frmMain::cycleStarted);
+    f.find<ToggleCheckBox>("chkItalic")->click();
+    f.find<QComboBox>("cmbFrames")->setCurrentIndex(3);
+    QCOMPARE(cycles.count(), 0);
+    f.find<ToggleCheckBox>("chkTestMode")->click();
+    f.find<ToggleCheckBox>("chkItalic")->click();
+    QCOMPARE(cycles.count(), 1);
+    f.find<QComboBox>("cmbFontSize")->setCurrentIndex(15);
+    QCOMPARE(cycles.count(), 2);
+    QCOMPARE(f.window->canvasFont().pointSize(), 36);
+    f.find<ToggleCheckBox>("chkEnableCaption")->click(); // no trigger of its own
+    QCOMPARE(cycles.count(), 2);
+}
+
+void CaptureTest::silentSilencesBothSounds()
+{
+    WindowFixture f;
+    auto *sounds = f.window->findChild<Sounds *>("sounds");
+    QSignalSpy played(sounds, &Sounds::played);
+    QSignalSpy beeped(sounds, &Sounds::beeped);
+    f.window->PlayTransferSound(); // no sound files in the folder: beep
+    QCOMPARE(beeped.count(), 1);
+    for (const char *name : {"/camera.wav", "/smile.wav"}) {
+        QFile wav(f.folder.path() + name);
+        QVERIFY(wav.open(QIODevice::WriteOnly));
+    }
+    f.window->PlayWarningSound();
+    f.window->PlayTransferSound();
+    QCOMPARE(played.count(), 2);
+    QCOMPARE(played.first().first().toString(), QString("smile.wav"));
+
+    f.find<ToggleCheckBox>("chkSilent")->setValue(1);
+    f.window->PlayTransferSound();
+    f.window->PlayWarningSound();
+    QFile::remove(f.folder.path() + "/camera.wav");
+    f.window->PlayTransferSound(); // not even the beep
+    QCOMPARE(played.count(), 2);
+    QCOMPARE(beeped.count(), 1);
+}
+
+void CaptureTest::firstPictureAtStartup_data()
+{
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<bool>("earlierJpeg");
+    QTest::addColumn<QString>("shown"); // "file", "noVideo" or "noImage"
+    QTest::newRow("no device") << QByteArray("none") << true << "noVideo";
+    QTest::newRow("device, earlier picture") << QByteArray("test") << true << "file";
+    QTest::newRow("device, no picture yet") << QByteArray("test") << false << "noImage";
+}
+
+void CaptureTest::firstPictureAtStartup()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(bool, earlierJpeg);
+    QFETCH(QString, shown);
+    VideoEnvironment video(device.constData());
+    WindowFixture f(false);
+    QImage earlier(160, 120, QImage::Format_RGB32);
+    earlier.fill(Qt::blue);
+    if (earlierJpeg)
+        QVERIFY(earlier.save(f.folder.path() + "/vuestrellite.jpg"));
+    QApplication::clipboard()->setText("user's text");
+    f.window->Form_Load();
+    const QImage held
+        = f.find<ImageView>("Picture2")->picture().convertToFormat(QImage::Format_RGB32);
+    if (shown == "file") {
+        QCOMPARE(held.pixelColor(80, 60).blue(), 254);
+        QCOMPARE(QApplication::clipboard()->text(), QString("user's text"));
+        return;
+    }
+    const QImage expected = shown == "noVideo" ? BuiltInPictures::imgNoVideoSource()
+                                               : BuiltInPictures::imgNoImageCaptured();
+    QCOMPARE(held, expected.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), held);
+}
+
+void CaptureTest::unwritableImageNameIsReported()
+{
+    WindowFixture f;
+    QSignalSpy cycles(f.window.get(), &frmMain::cycleFinished);
+    f.find<QLineEdit>("txtImageFile")->setText("missing-folder/cam.jpg");
+    f.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(cycles.count(), 1);
+    QVERIFY2(f.log().first().startsWith("Cannot write missing-folder/cam.jpg"),
+        qPrintable(f.log().first()));
+    QCOMPARE(f.window->state().ImageCount, 0);
+    QVERIFY(!QFile::exists(f.folder.path() + "/vuestrellite.htm"));
+    f.find<QLineEdit>("txtImageFile")->setText("cam.jpg"); // the next cycle starts afresh
+    f.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(f.log().first(), QString("Single image HTML file saved locally"));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+// One capture cycle through the window: picture, hand-over, files, sounds and triggers.
+class CaptureTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cycleWritesPictureAndPage();
+    void clearRegistryTitleWipesInstead();
+    void autoRefreshCapturesOnCaptionChanges();
+    void silentSilencesBothSounds();
+    void firstPictureAtStartup_data();
+    void firstPictureAtStartup();
+    void unwritableImageNameIsReported();
+};
