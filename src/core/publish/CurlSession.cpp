@@ -1,0 +1,80 @@
+#include "CurlSession.h"
+
+#include <mutex>
+
+namespace {
+
+void initialiseLibcurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A password of a few letters would turn a mask into a giveaway of which letters they are,
+// and such a password is no secret anyway; longer ones are masked wherever they show up.
+QString masked(QString text, const QString &secret)
+{
+    if (secret.size() >= 4)
+        text.replace(secret, QStringLiteral("********"));
+    return text;
+}
+
+} // namespace
+
+CurlSession::CurlSession()
+{
+    initialiseLibcurlOnce();
+    m_handle = curl_easy_init();
+    if (!m_handle)
+        return;
+    set(CURLOPT_ERRORBUFFER, m_errorText);
+    set(CURLOPT_NOSIGNAL, 1L); // runs on worker threads: no SIGALRM for time-outs
+    set(CURLOPT_VERBOSE, 0L);
+}
+
+CurlSession::~CurlSession()
+{
+    if (m_handle)
+        curl_easy_cleanup(m_handle); // says QUIT and closes the connection
+}
+
+void CurlSession::setText(CURLoption option, const QString &text)
+{
+    // libcurl copies string options, so a temporary is enough.
+    curl_easy_setopt(m_handle, option, text.isNull() ? nullptr : text.toUtf8().constData());
+}
+
+void CurlSession::setCommands(CURLoption option, const QStringList &commands)
+{
+    curl_slist *list = nullptr;
+    for (const QString &command : commands)
+        list = curl_slist_append(list, command.toUtf8().constData());
+    curl_easy_setopt(m_handle, option, list);
+    // libcurl keeps the pointer, not a copy: the list lives until the next one replaces it.
+    (option == CURLOPT_QUOTE ? m_quote : m_postQuote).reset(list);
+}
+
+long CurlSession::replyCode() const
+{
+    long code = 0;
+    curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+FtpResult CurlSession::perform(const QString &what, const QString &secret)
+{
+    m_errorText[0] = '\0';
+    const CURLcode code = curl_easy_perform(m_handle);
+    if (code == CURLE_OK)
+        return FtpResult::success();
+    QString reason = QString::fromUtf8(curl_easy_strerror(code));
+    const QString detail = QString::fromUtf8(m_errorText).trimmed();
+    if (!detail.isEmpty() && detail != reason)
+        reason += QStringLiteral(": ") + detail;
+    const long reply = replyCode();
+    const QString codes = reply > 0
+        ? QStringLiteral("server reply %1, libcurl error %2").arg(reply).arg(int(code))
+        : QStringLiteral("libcurl error %1").arg(int(code));
+    return FtpResult::failure(
+        masked(QStringLiteral("%1: %2 (%3)").arg(what, reason, codes), secret), int(code), reply);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FtpResult.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+// One libcurl easy handle and the connection it keeps between transfers. Owns the option
+// strings and lists it hands to libcurl, and turns libcurl's failures into FtpResults.
+class CurlSession
+{
+public:
+    CurlSession();
+    ~CurlSession();
+    CurlSession(const CurlSession &) = delete;
+    CurlSession &operator=(const CurlSession &) = delete;
+
+    bool isValid() const { return m_handle != nullptr; }
+    template<typename T> void set(CURLoption option, T value)
+    {
+        curl_easy_setopt(m_handle, option, value);
+    }
+    void setText(CURLoption option, const QString &text);
+    void setCommands(CURLoption option, const QStringList &commands);
+
+    // Runs one transfer. On failure the reason starts with `what` and has every occurrence
+    // of `secret` masked, whatever libcurl or the server put into it.
+    FtpResult perform(const QString &what, const QString &secret);
+    long replyCode() const;
+
+private:
+    struct SlistFree
+    {
+        void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    };
+
+    CURL *m_handle = nullptr;
+    char m_errorText[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<curl_slist, SlistFree> m_quote;
+    std::unique_ptr<curl_slist, SlistFree> m_postQuote;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FtpLimits.h"
+#include "FtpResult.h"
+#include "ServerAddress.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class CurlSession;
+class QFile;
+class RemoteTarget;
+
+// The window's FTP component: set the properties, then Connect, PutFile, Disconnect. Plain
+// FTP, FTP with explicit TLS ("ftps://host") or SFTP ("sftp://host"), chosen by the server
+// text. Connect logs in and keeps that connection for PutFile. Each operation blocks until
+// done or until the limits give up, so the window runs it off its own thread (FtpUpload).
+class FtpClient
+{
+public:
+    explicit FtpClient(FtpLimits limits = {});
+    ~FtpClient();
+
+    void HostName(const QString &text) { m_hostName = text; }
+    void UserName(const QString &text) { m_userName = text; }
+    void UserPassword(const QString &text) { m_password = text; }
+    FtpResult Connect();
+
+    void RemoteDirectory(const QString &text) { m_remoteDirectory = text; }
+    void LocalFile(const QString &text) { m_localFile = text; }
+    void RemoteFile(const QString &text) { m_remoteFile = text; }
+    FtpResult PutFile();
+
+    FtpResult Disconnect();
+
+    bool isConnected() const { return m_session != nullptr; }
+    // May be called from any thread: the running operation fails soon after, and so does
+    // every later one until resetAbort().
+    void abort() { m_aborted = true; }
+    void resetAbort() { m_aborted = false; }
+
+private:
+    void configure(CurlSession &session);
+    void configureTls(CurlSession &session) const;
+    void configureSsh(CurlSession &session);
+    QString url(const QString &path) const;
+    FtpResult upload(const RemoteTarget &target, QFile &file);
+    FtpResult replace(const RemoteTarget &target);
+    void removeTemporary(const RemoteTarget &target);
+    FtpResult explained(FtpResult result) const;
+    static FtpResult cancelled();
+
+    friend struct FtpClientCallbacks;
+
+    FtpLimits m_limits;
+    QString m_hostName;
+    QString m_userName;
+    QString m_password;
+    QString m_remoteDirectory;
+    QString m_localFile;
+    QString m_remoteFile;
+    std::optional<ServerAddress> m_server;
+    std::unique_ptr<CurlSession> m_session;
+    int m_hostKeyMatch = -1; // curl_khmatch of the last SSH login, -1 before one
+    std::atomic_bool m_aborted = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// How long the FTP client waits and where it finds what it trusts. The defaults are what a
+// user gets; tests pass short limits and their own files.
+struct FtpLimits
+{
+    // Giving up on a server that does not answer, including its greeting and the login.
+    std::chrono::seconds connectTimeout{15};
+    // Giving up on a transfer or a command that makes no progress at all for this long.
+    std::chrono::seconds stallTimeout{30};
+    // SSH host keys the user trusts; empty means ~/.ssh/known_hosts.
+    QString knownHostsFile;
+    // Private key tried for SFTP before the password; empty means libcurl's default
+    // (~/.ssh/id_rsa when present).
+    QString sshPrivateKeyFile;
+
+    QString knownHostsPath() const;
+};

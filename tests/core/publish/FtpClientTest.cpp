@@ -1,0 +1,320 @@
+#include "FtpClientTest.h"
+
+#include "FtpServerProcess.h"
+#include "PublishFixtures.h"
+#include "publish/FtpClient.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace PublishFixtures;
+using namespace std::chrono_literals;
+
+namespace {
+
+#define REQUIRE_SERVER(server)                                                                     \
+    if (!(server).isRunning())                                                                     \
+        QFAIL(qPrintable((server).failure()));
+
+FtpResult connectTo(FtpClient &client, const QString &host,
+    const QString &password = QString::fromLatin1(FtpServerProcess::password))
+{
+    client.HostName(host);
+    client.UserName(QString::fromLatin1(FtpServerProcess::user));
+    client.UserPassword(password);
+    return client.Connect();
+}
+
+FtpResult put(
+    FtpClient &client, const QString &folder, const QString &localFile, const QString &remoteFile)
+{
+    client.RemoteDirectory(folder);
+    client.LocalFile(localFile);
+    client.RemoteFile(remoteFile);
+    return client.PutFile();
+}
+
+// A local picture in its own folder, named as the window's Image box would name it.
+struct LocalPicture
+{
+    explicit LocalPicture(const QByteArray &bytes, const QString &name = QStringLiteral("cam.jpg"))
+        : path(folder.filePath(name))
+    {
+        writeFile(path, bytes);
+    }
+    QTemporaryDir folder;
+    QString path;
+};
+
+} // namespace
+
+void FtpClientTest::uploadsByteForByte_data()
+{
+    QTest::addColumn<QString>("serverForm");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("remoteFile");
+    QTest::addColumn<QString>("expectedPath"); // below the server's root
+
+    const QString bare = QStringLiteral("%1");
+    QTest::newRow("absolute folder") << bare << "/folder/"
+                                     << "cam.jpg"
+                                     << "folder/cam.jpg";
+    QTest::newRow("absolute, no slash") << bare << "/folder"
+                                        << "cam.jpg"
+                                        << "folder/cam.jpg";
+    QTest::newRow("relative to login") << bare << "cam"
+                                       << "cam.jpg"
+                                       << "login/cam/cam.jpg";
+    QTest::newRow("login folder") << bare << ""
+                                  << "cam.jpg"
+                                  << "login/cam.jpg";
+    QTest::newRow("server root") << bare << "/"
+                                 << "cam.jpg"
+                                 << "cam.jpg";
+    QTest::newRow("ftp:// scheme") << "ftp://%1"
+                                   << "/folder/"
+                                   << "cam.jpg"
+                                   << "folder/cam.jpg";
+    QTest::newRow("blanks and %") << bare << "/my pics/"
+                                  << "a 100%.jpg"
+                                  << "my pics/a 100%.jpg";
+}
+
+void FtpClientTest::uploadsByteForByte()
+{
+    QFETCH(QString, serverForm);
+    QFETCH(QString, folder);
+    QFETCH(QString, remoteFile);
+    QFETCH(QString, expectedPath);
+    FtpServerProcess server;
+    REQUIRE_SERVER(server);
+    for (const char *sub : {"folder", "login/cam", "my pics"})
+        QDir(server.root()).mkpath(QString::fromLatin1(sub));
+    const QByteArray bytes = pictureBytes(300000);
+    LocalPicture local(bytes, remoteFile);
+
+    FtpClient client;
+    const FtpResult connected = connectTo(client, serverForm.arg(server.address()));
+    QVERIFY2(connected.ok(), qPrintable(connected.error));
+    const FtpResult sent = put(client, folder, local.path, remoteFile);
+    QVERIFY2(sent.ok(), qPrintable(sent.error));
+    QVERIFY(client.Disconnect().ok());
+
+    QCOMPARE(filesBelow(server.root()), QStringList{expectedPath});
+    QVERIFY(readFile(server.root() + u'/' + expectedPath) == bytes);
+}
+
+void FtpClientTest::replacesPreviousPicture_data()
+{
+    QTest::addColumn<QStringList>("serverArguments");
+    QTest::newRow("rename replaces") << QStringList();
+    QTest::newRow("rename refuses existing") << QStringList{"--no-overwrite-rename"};
+}
+
+void FtpClientTest::replacesPreviousPicture()
+{
+    QFETCH(QStringList, serverArguments);
+    FtpServerProcess server(serverArguments);
+    REQUIRE_SERVER(server);
+    const QString onServer = server.login() + QStringLiteral("/cam.jpg");
+    QVERIFY(writeFile(onServer, pictureBytes(500000, 7))); // longer than the new one
+    const QByteArray bytes = pictureBytes(1000, 3);
+    LocalPicture local(bytes);
+
+    FtpClient client;
+    QVERIFY(connectTo(client, server.address()).ok());
+    const FtpResult sent = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    QVERIFY2(sent.ok(), qPrintable(sent.error));
+
+    QCOMPARE(filesBelow(server.root()), QStringList{"login/cam.jpg"});
+    QVERIFY(readFile(onServer) == bytes);
+}
+
+void FtpClientTest::putFileReusesTheLogin()
+{
+    FtpServerProcess server;
+    REQUIRE_SERVER(server);
+    LocalPicture local(pictureBytes(5000));
+    FtpClient client;
+    QVERIFY(connectTo(client, server.address()).ok());
+    QCOMPARE(server.connections(), 1);
+    QVERIFY(put(client, QString(), local.path, QStringLiteral("a.jpg")).ok());
+    QVERIFY(put(client, QStringLiteral("/"), local.path, QStringLiteral("b.jpg")).ok());
+    QCOMPARE(server.connections(), 1);
+
+    QVERIFY(client.Disconnect().ok());
+    QVERIFY(!client.isConnected());
+    QVERIFY(!put(client, QString(), local.path, QStringLiteral("c.jpg")).ok());
+    QCOMPARE(filesBelow(server.root()), (QStringList{"b.jpg", "login/a.jpg"}));
+}
+
+void FtpClientTest::refusedLoginFailsAtConnect()
+{
+    FtpServerProcess server;
+    REQUIRE_SERVER(server);
+    const QString wrongPassword = QStringLiteral("wrong-password-9313");
+    FtpClient client;
+    const FtpResult result = connectTo(client, server.address(), wrongPassword);
+
+    QVERIFY(!result.ok());
+    QCOMPARE(result.curlCode, 67);
+    QCOMPARE(result.replyCode, 530L);
+    QVERIFY2(result.error.contains(QStringLiteral("Login denied")), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QStringLiteral("\"cam\"")), qPrintable(result.error));
+    QVERIFY(!result.error.contains(wrongPassword));
+    QVERIFY(!client.isConnected());
+}
+
+void FtpClientTest::missingFolderFailsAtPutFile()
+{
+    FtpServerProcess server;
+    REQUIRE_SERVER(server);
+    LocalPicture local(pictureBytes(5000));
+    FtpClient client;
+    QVERIFY(connectTo(client, server.address()).ok());
+    const FtpResult result
+        = put(client, QStringLiteral("/nowhere/"), local.path, QStringLiteral("cam.jpg"));
+
+    QVERIFY(!result.ok());
+    QCOMPARE(result.curlCode, 9);
+    QCOMPARE(result.replyCode, 550L);
+    QVERIFY2(result.error.contains(QStringLiteral("cam.jpg")), qPrintable(result.error));
+    QCOMPARE(filesBelow(server.root()), QStringList());
+
+    const FtpResult missingLocal
+        = put(client, QString(), local.path + QStringLiteral(".gone"), QStringLiteral("cam.jpg"));
+    QVERIFY2(
+        missingLocal.error.contains(QStringLiteral("Cannot read")), qPrintable(missingLocal.error));
+    QCOMPARE(filesBelow(server.root()), QStringList());
+}
+
+// A folder where the picture should go cannot be renamed over, nor deleted by DELE.
+void FtpClientTest::refusedRenameLeavesNoTemporaryFile()
+{
+    FtpServerProcess server;
+    REQUIRE_SERVER(server);
+    QDir(server.login()).mkpath(QStringLiteral("cam.jpg/inside"));
+    LocalPicture local(pictureBytes(5000));
+    FtpClient client;
+    QVERIFY(connectTo(client, server.address()).ok());
+    const FtpResult result = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+
+    QVERIFY(!result.ok());
+    QCOMPARE(result.curlCode, 21);
+    QVERIFY2(
+        result.error.contains(QStringLiteral("Cannot replace cam.jpg")), qPrintable(result.error));
+    QCOMPARE(filesBelow(server.root()), QStringList());
+    QVERIFY(QDir(server.login() + QStringLiteral("/cam.jpg/inside")).exists());
+}
+
+void FtpClientTest::unusableServerTextFailsAtConnect_data()
+{
+    QTest::addColumn<QString>("serverText");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << ""
+                           << "No usable server name";
+    QTest::newRow("http") << "http://127.0.0.1"
+                          << "Unsupported protocol \"http\"";
+    QTest::newRow("port 0") << "127.0.0.1:0"
+                            << "Invalid port \"0\"";
+    QTest::newRow("port text") << "127.0.0.1:ftp"
+                               << "Invalid port \"ftp\"";
+    QTest::newRow("user in host") << "me@127.0.0.1"
+                                  << "No usable server name";
+}
+
+void FtpClientTest::unusableServerTextFailsAtConnect()
+{
+    QFETCH(QString, serverText);
+    QFETCH(QString, reason);
+    FtpClient client;
+    const FtpResult result = connectTo(client, serverText);
+    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+}
+
+void FtpClientTest::closedPortFailsAtConnect()
+{
+    FtpClient client;
+    const FtpResult result = connectTo(client, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    QCOMPARE(result.curlCode, 7);
+    QVERIFY2(result.error.contains(QStringLiteral("Couldn't connect")), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QStringLiteral("ftp://127.0.0.1:")), qPrintable(result.error));
+}
+
+// The kernel accepts the connection, but no greeting ever comes.
+void FtpClientTest::silentServerHitsConnectLimit()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    FtpClient client(limits(1s, 30s));
+    QElapsedTimer clock;
+    clock.start();
+    const FtpResult result
+        = connectTo(client, QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    QCOMPARE(result.curlCode, 28);
+    QVERIFY2(clock.elapsed() < 10000, "the connect limit was not applied");
+}
+
+// The server takes the data connection but never reads from it; the socket buffers fill up.
+void FtpClientTest::stalledTransferHitsNoProgressLimit()
+{
+    FtpServerProcess server({QStringLiteral("--stall-uploads")});
+    REQUIRE_SERVER(server);
+    LocalPicture local(pictureBytes(64 * 1024 * 1024));
+    FtpClient client(limits(5s, 1s));
+    QVERIFY(connectTo(client, server.address()).ok());
+    QElapsedTimer clock;
+    clock.start();
+    const FtpResult result = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+
+    QCOMPARE(result.curlCode, 28);
+    QVERIFY2(clock.elapsed() < 20000, "the no-progress limit was not applied");
+    QCOMPARE(filesBelow(server.root()), QStringList());
+}
+
+void FtpClientTest::ftpsWithTrustedCertificate()
+{
+    QTemporaryDir keys;
+    const QString cert = keys.filePath(QStringLiteral("cert.pem"));
+    const QString key = keys.filePath(QStringLiteral("key.pem"));
+    QVERIFY(makeCertificate(cert, key));
+    FtpServerProcess server({QStringLiteral("--cert"), cert, QStringLiteral("--key"), key});
+    REQUIRE_SERVER(server);
+    const QByteArray bytes = pictureBytes(200000);
+    LocalPicture local(bytes);
+    qputenv("SSL_CERT_FILE", cert.toLocal8Bit());
+
+    FtpClient client;
+    const FtpResult connected = connectTo(client, QStringLiteral("ftps://") + server.address());
+    const FtpResult sent = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
+    const FtpResult plain = connectTo(client, server.address());
+    qunsetenv("SSL_CERT_FILE");
+
+    QVERIFY2(connected.ok(), qPrintable(connected.error));
+    QVERIFY2(sent.ok(), qPrintable(sent.error));
+    QVERIFY(readFile(server.root() + QStringLiteral("/cam.jpg")) == bytes);
+    QVERIFY2(!plain.ok(), "the server demands TLS; a plain login must not pass");
+}
+
+void FtpClientTest::ftpsWithUntrustedCertificate()
+{
+    QTemporaryDir keys;
+    const QString cert = keys.filePath(QStringLiteral("cert.pem"));
+    const QString key = keys.filePath(QStringLiteral("key.pem"));
+    const QString other = keys.filePath(QStringLiteral("other.pem"));
+    QVERIFY(makeCertificate(cert, key));
+    QVERIFY(makeCertificate(other, keys.filePath(QStringLiteral("other-key.pem"))));
+    FtpServerProcess server({QStringLiteral("--cert"), cert, QStringLiteral("--key"), key});
+    REQUIRE_SERVER(server);
+    qputenv("SSL_CERT_FILE", other.toLocal8Bit());
+
+    FtpClient client;
+    const FtpResult result = connectTo(client, QStringLiteral("ftps://") + server.address());
+    qunsetenv("SSL_CERT_FILE");
+
+    QCOMPARE(result.curlCode, 60);
+    QVERIFY2(result.error.contains(QStringLiteral("certificate")), qPrintable(result.error));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+// FtpClient against a real pyftpdlib server on 127.0.0.1, plain and with explicit TLS.
+class FtpClientTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void uploadsByteForByte_data();
+    void uploadsByteForByte();
+    void replacesPreviousPicture_data();
+    void replacesPreviousPicture();
+    void putFileReusesTheLogin();
+    void refusedLoginFailsAtConnect();
+    void missingFolderFailsAtPutFile();
+    void refusedRenameLeavesNoTemporaryFile();
+    void unusableServerTextFailsAtConnect_data();
+    void unusableServerTextFailsAtConnect();
+    void closedPortFailsAtConnect();
+    void silentServerHitsConnectLimit();
+    void stalledTransferHitsNoProgressLimit();
+    void ftpsWithTrustedCertificate();
+    void ftpsWithUntrustedCertificate();
+};

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""A throwaway FTP(S) server for the publishing tests, bound to 127.0.0.1.
+
+Prints "PORT <number>" once it listens (it picks a free port itself), then serves until
+killed. Options let a test make it behave like the awkward servers users meet.
+"""
+import argparse
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def parse_args():
+    p = argparse.ArgumentParser()
+    p.add_argument("--root", required=True, help="the user's home, seen as / by the client")
+    p.add_argument("--user", default="cam")
+    p.add_argument("--password", default="secret")
+    p.add_argument("--login-folder", default="/", help="folder the session starts in")
+    p.add_argument("--cert", help="PEM certificate: require explicit TLS")
+    p.add_argument("--key", help="PEM key for --cert")
+    p.add_argument("--no-overwrite-rename", action="store_true",
+                   help="refuse RNTO onto an existing file, as some servers do")
+    p.add_argument("--stall-uploads", action="store_true",
+                   help="accept upload data connections but never read from them")
+    return p.parse_args()
+
+
+def stalling(base):
+    class Stalling(base):
+        def readable(self):
+            return False if self.receive else super().readable()
+    return Stalling
+
+
+def handshake_tolerant(base):
+    # pyftpdlib closes a TLS data connection that shows traffic before STOR arrives; keep
+    # it readable while the handshake runs so the handshake can finish.
+    class Tolerant(base):
+        def readable(self):
+            return self._ssl_accepting or super().readable()
+    return Tolerant
+
+
+def handler_class(args):
+    if args.cert:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        base, dtp = TLS_FTPHandler, handshake_tolerant(TLS_DTPHandler)
+    else:
+        base, dtp = FTPHandler, DTPHandler
+    if args.stall_uploads:
+        dtp = stalling(dtp)
+
+    class Handler(base):
+        dtp_handler = dtp
+        auth_failed_timeout = 0
+
+        def on_connect(self):
+            print("CONNECTED", flush=True)
+
+        def on_login(self, username):
+            self.fs.cwd = args.login_folder
+
+        def ftp_RNTO(self, path):
+            if args.no_overwrite_rename and self._rnfr and os.path.exists(path):
+                self._rnfr = None
+                self.respond("550 File exists.")
+                return None
+            return super().ftp_RNTO(path)
+
+    if args.cert:
+        Handler.certfile = args.cert
+        Handler.keyfile = args.key
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
+    return Handler
+
+
+def main():
+    args = parse_args()
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    handler = handler_class(args)
+    handler.authorizer = authorizer
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print("PORT", server.address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    import logging
+    logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
+    main()
