@@ -17,8 +17,7 @@ void Sounds::play(const QString &file)
 {
     const QFileInfo info(file);
     if (!info.isFile()) {
-        QApplication::beep();
-        emit beeped();
+        beep();
         return;
     }
     QSoundEffect *&effect = m_effects[file];
@@ -28,4 +27,10 @@ void Sounds::play(const QString &file)
     effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     effect->play();
     emit played(file);
+}
+
+void Sounds::beep()
+{
+    QApplication::beep();
+    emit beeped();
 }

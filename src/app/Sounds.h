@@ -18,6 +18,7 @@ public:
     ~Sounds() override;
 
     void play(const QString &file); // relative names resolve against the current folder
+    void beep();
 
 signals:
     void played(const QString &file);

@@ -75,6 +75,7 @@ void frmMain::wireEvents()
     ui->lstStatus->viewport()->installEventFilter(this);
     wireCaptionOptions();
     wireMenus();
+    wireVideo();
 }
 
 void frmMain::wireCaptionOptions()
@@ -113,6 +114,19 @@ void frmMain::wireCaptionOptions()
 void frmMain::wireMenus()
 {
     connect(ui->mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->mnuSource, &QAction::triggered, this, &frmMain::mnuSource_Click);
+    connect(ui->mnuFormat, &QAction::triggered, this, &frmMain::mnuFormat_Click);
+    connect(ui->mnuPopUp160, &QAction::triggered, this, [this] { setFrameSizeFromMenu(160, 120); });
+    connect(ui->mnuPopUp240, &QAction::triggered, this, [this] { setFrameSizeFromMenu(240, 180); });
+    connect(ui->mnuPopUp320, &QAction::triggered, this, [this] { setFrameSizeFromMenu(320, 240); });
+}
+
+// The device's own reports go to the status log as they happen.
+void frmMain::wireVideo()
+{
+    ui->VX->setCapture(m_vx);
+    connect(m_vx, &VideoCapture::sourceLost, this, &frmMain::UpdateStatus);
+    connect(m_vx, &VideoCapture::sourceReconnected, this, &frmMain::UpdateStatus);
 }
 
 void frmMain::AutoRefresh()

@@ -78,6 +78,9 @@ public:
 
     // Video source
     void ConnectToVideoSource();
+    void mnuSource_Click();
+    void mnuFormat_Click();
+    void ApplyFrameSize(QSize before);
 
     void SelectAll();
 
@@ -96,6 +99,7 @@ private:
     void wireEvents();
     void wireCaptionOptions();
     void wireMenus();
+    void wireVideo();
     void AutoRefresh();
     void chooseColor(ColorSwatch *swatch);
     void updateCanvasFontName();
@@ -127,9 +131,14 @@ private:
 
     // frmMainCapture.cpp
     void runCycle();
-    QImage takePicture();
+    QImage takePicture(bool *usedDefault);
     CaptionOptions captionOptions() const;
     void handOver(const QImage &picture);
+
+    // frmMainVideo.cpp
+    std::optional<QString> connectDevice();
+    void setFrameSizeFromMenu(qint32 width, qint32 height);
+    void refuseWithoutDevice(const QString &line);
 
     // frmMainGeometry.cpp
     float twipsPerPixelX() const;

@@ -62,7 +62,8 @@ void frmMain::TransferNow()
 
 bool frmMain::CaptureScreen()
 {
-    const QImage picture = takePicture();
+    bool usedDefault = m_state.NoVideo;
+    const QImage picture = takePicture(&usedDefault);
     const QColor background = palette().color(QPalette::Button);
     if (ui->chkEnableCaption->value() == 1) {
         const QString now = DateTimeText::captionText(m_options.clock(), QLocale::system());
@@ -72,17 +73,22 @@ bool frmMain::CaptureScreen()
     }
     handOver(m_canvas);
     PlayTransferSound();
-    UpdateStatus(m_state.NoVideo ? QStringLiteral("No video. Default image applied")
-                                 : QStringLiteral("Image captured"));
+    UpdateStatus(usedDefault ? QStringLiteral("No video. Default image applied")
+                             : QStringLiteral("Image captured"));
     return true;
 }
 
-QImage frmMain::takePicture()
+// The device's current frame; the no-video picture when there is no device or it gave
+// no frame (a lost camera must not publish a stale picture).
+QImage frmMain::takePicture(bool *usedDefault)
 {
-    if (m_state.NoVideo)
-        return BuiltInPictures::imgNoVideoSource();
-    const VideoResult<QImage> frame = m_vx->GrabFrame();
-    return frame ? frame.value() : BuiltInPictures::imgNoVideoSource();
+    if (!m_state.NoVideo) {
+        const VideoResult<QImage> frame = m_vx->GrabFrame();
+        if (frame)
+            return frame.value();
+        *usedDefault = true;
+    }
+    return BuiltInPictures::imgNoVideoSource();
 }
 
 // The caption options as the "Caption" panel shows them now; only a ticked box (state 1)

@@ -65,8 +65,6 @@ std::optional<QString> frmMain::WriteUpdaterFiles()
     return std::nullopt;
 }
 
-void frmMain::ConnectToVideoSource() { }
-
 void frmMain::Form_Unload()
 {
     m_vx->Connected(false);

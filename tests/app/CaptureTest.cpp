@@ -42,13 +42,6 @@ struct BoxAnswerer
     }
 };
 
-// A window whose device comes from VUESTREL_VIDEO for as long as it lives.
-struct VideoEnvironment
-{
-    explicit VideoEnvironment(const char *choice) { qputenv("VUESTREL_VIDEO", choice); }
-    ~VideoEnvironment() { qunsetenv("VUESTREL_VIDEO"); }
-};
-
 } // namespace
 
 void CaptureTest::cycleWritesPictureAndPage()

@@ -63,9 +63,10 @@ void SettingsTest::intervalIndexDecidesTheLength()
 
 void SettingsTest::refusedValuesLeaveTheDesignState()
 {
-    WindowFixture f(true,
+    WindowFixture f(false,
         {{"Bold", "5"}, {"iWidth", "wide"}, {"FGColor", "16777216"}, {"Italic", "1.5"},
             {"FramesIndex", "10"}, {"MainLeft", "left"}});
+    f.window->Settings("get"); // what loading alone leaves, before the device is connected
     QCOMPARE(f.find<ToggleCheckBox>("chkBold")->value(), 0);
     QVERIFY(!f.window->canvasFont().bold());
     QCOMPARE(f.window->state().iWidth, 0);

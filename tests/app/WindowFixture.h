@@ -8,6 +8,13 @@
 
 #include <memory>
 
+// The video device the windows made while it lives will use.
+struct VideoEnvironment
+{
+    explicit VideoEnvironment(const char *choice) { qputenv("VUESTREL_VIDEO", choice); }
+    ~VideoEnvironment() { qunsetenv("VUESTREL_VIDEO"); }
+};
+
 // A main window over a fresh program folder and an empty settings store (plus what the
 // test stores), with a clock the test sets.
 struct WindowFixture

@@ -107,6 +107,7 @@ void WindowTest::viewsShowTheFrameSize()
 {
     QFETCH(QString, width);
     QFETCH(QString, height);
+    VideoEnvironment video("test");
     WindowFixture f(true, {{"iWidth", width}, {"iHeight", height}});
     if (f.window->screen()->logicalDotsPerInchX() != 96)
         QSKIP("the expected pixels are for a 96 DPI screen");

@@ -4,8 +4,10 @@
 #include "CountdownTest.h"
 #include "PartsTest.h"
 #include "SettingsTest.h"
+#include "VideoCommandsTest.h"
 #include "WindowTest.h"
 
 #include <QApplication>
 
-VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest, SettingsTest, CaptureTest)
+VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest, SettingsTest, CaptureTest,
+    VideoCommandsTest)

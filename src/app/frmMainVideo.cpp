@@ -1,0 +1,122 @@
+#include "frmMain.h"
+#include "ui_frmMain.h"
+
+#include "FormatDialog.h"
+#include "Sounds.h"
+#include "SourceDialog.h"
+#include "capture/BuiltInPictures.h"
+#include "video/VideoCapture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+// The views were laid out for the stored size; when the device (or its absence) leaves
+// another size in force, lay them out again so that views, canvas and page agree.
+void frmMain::ConnectToVideoSource()
+{
+    const QSize stored(m_state.iWidth, m_state.iHeight);
+    const std::optional<QString> failure = connectDevice();
+    if (stored != QSize(m_state.iWidth, m_state.iHeight)) {
+        SetControlDimensions();
+        SetLayout();
+    }
+    if (failure) {
+        UpdateStatus(QStringLiteral("Error connecting to video source"));
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Connect to Video Source"),
+            QStringLiteral("Error connecting to video source!"), QMessageBox::Ok, this);
+        box.setDetailedText(*failure);
+        box.exec();
+    }
+}
+
+// Connected, then the stored size (the device may write back another), then the preview.
+std::optional<QString> frmMain::connectDevice()
+{
+    if (m_vx->DeviceCount() == 0) {
+        m_state.NoVideo = true;
+        m_state.iWidth = 160;
+        m_state.iHeight = 120;
+        m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight);
+        UpdateStatus(QStringLiteral("No video source found!"));
+        return std::nullopt;
+    }
+    m_state.NoVideo = false;
+    VideoStatus status = m_vx->Connected(true);
+    if (status)
+        status = m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight);
+    if (status)
+        status = m_vx->Preview(true);
+    if (!status)
+        return status.error();
+    UpdateStatus(QStringLiteral("Connected to video source!"));
+    return std::nullopt;
+}
+
+void frmMain::mnuSource_Click()
+{
+    if (m_state.NoVideo) {
+        refuseWithoutDevice(QStringLiteral("No video source. Source dialog not available."));
+        return;
+    }
+    SourceDialog dialog(*m_vx, this);
+    dialog.exec();
+}
+
+void frmMain::mnuFormat_Click()
+{
+    const QSize before(m_state.iWidth, m_state.iHeight);
+    if (m_state.NoVideo) {
+        refuseWithoutDevice(QStringLiteral("No video source. Format dialog not available."));
+    } else {
+        FormatDialog dialog(*m_vx, this);
+        dialog.exec();
+        m_vx->GetFrameSize(m_state.iWidth, m_state.iHeight);
+    }
+    ApplyFrameSize(before);
+}
+
+void frmMain::setFrameSizeFromMenu(qint32 width, qint32 height)
+{
+    const QSize before(m_state.iWidth, m_state.iHeight);
+    if (m_state.NoVideo) {
+        refuseWithoutDevice(QStringLiteral("No video source"));
+    } else {
+        m_state.iWidth = width;
+        m_state.iHeight = height;
+        if (const VideoStatus status = m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight); !status)
+            UpdateStatus(status.error());
+    }
+    ApplyFrameSize(before);
+}
+
+void frmMain::refuseWithoutDevice(const QString &line)
+{
+    UpdateStatus(line);
+    m_sounds->beep();
+}
+
+// Brings the views, the window and the held picture in line with the size now in force.
+// A size the device refused counts as the same size and keeps the last picture; a real
+// change deletes the picture of the old size.
+void frmMain::ApplyFrameSize(QSize before)
+{
+    SetControlDimensions();
+    SetLayout();
+    const QString jpeg = ui->txtImageFile->text();
+    const bool exists = QFileInfo(jpeg).isFile();
+    if (before != QSize(m_state.iWidth, m_state.iHeight)) {
+        if (exists && !QFile::remove(jpeg))
+            UpdateStatus(QStringLiteral("Cannot delete %1").arg(jpeg));
+        m_canvas = BuiltInPictures::imgNoImageCaptured();
+        handOver(m_canvas);
+    } else if (m_state.NoVideo) {
+        m_canvas = BuiltInPictures::imgNoVideoSource();
+        handOver(m_canvas);
+    } else if (exists) {
+        if (const FileWriteResult loaded = ui->Picture2->LoadFromFile(jpeg); !loaded.ok())
+            UpdateStatus(loaded.error);
+    }
+    UpdateStatus(
+        QStringLiteral("Dimensions:  W: %1 ... H: %2").arg(m_state.iWidth).arg(m_state.iHeight));
+}

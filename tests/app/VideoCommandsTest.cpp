@@ -1,0 +1,129 @@
+#include "VideoCommandsTest.h"
+#include "WindowFixture.h"
+
+#include "ImageView.h"
+#include "LiveView.h"
+#include "Sounds.h"
+#include "capture/BuiltInPictures.h"
+#include "video/VideoCapture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QImage held(const WindowFixture &f)
+{
+    return f.find<ImageView>("Picture2")->picture().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage rgb32(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+const QString Jpeg = QStringLiteral("vuestrellite.jpg");
+
+} // namespace
+
+void VideoCommandsTest::noDeviceUsesTheDefaultSize()
+{
+    VideoEnvironment video("none");
+    WindowFixture f(true, {{"iWidth", "320"}, {"iHeight", "240"}});
+    QVERIFY(f.window->state().NoVideo);
+    QCOMPARE(f.window->state().iWidth, 160);
+    QCOMPARE(f.window->state().iHeight, 120);
+    QCOMPARE(f.find<QWidget>("VX")->size(), QSize(160, 120));
+    QCOMPARE(f.log().size(), 1); // the connection's own line is dropped during startup
+}
+
+void VideoCommandsTest::deviceConnectsWithTheStoredSize()
+{
+    VideoEnvironment video("test");
+    WindowFixture f(true, {{"iWidth", "320"}, {"iHeight", "240"}});
+    auto *vx = f.window->findChild<VideoCapture *>();
+    QVERIFY(!f.window->state().NoVideo);
+    QVERIFY(vx->isConnected());
+    QVERIFY(vx->isPreviewing());
+    QCOMPARE(f.window->state().iWidth, 320);
+    QCOMPARE(f.find<LiveView>("VX")->capture(), vx);
+    f.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(f.log().at(2), QString("Image captured"));
+    QCOMPARE(QImage(f.folder.path() + "/" + Jpeg).size(), QSize(320, 240));
+}
+
+void VideoCommandsTest::newSizeDeletesThePicture()
+{
+    VideoEnvironment video("test");
+    WindowFixture f;
+    f.find<QPushButton>("cmdSend")->click();
+    QVERIFY(QFile::exists(f.folder.path() + "/" + Jpeg));
+    f.find<QAction>("mnuPopUp320")->trigger();
+    QCOMPARE(f.log().first(), QString("Dimensions:  W: 320 ... H: 240"));
+    QVERIFY(!QFile::exists(f.folder.path() + "/" + Jpeg));
+    QCOMPARE(held(f), rgb32(BuiltInPictures::imgNoImageCaptured()));
+    QCOMPARE(f.find<QWidget>("VX")->size(), QSize(320, 240));
+    QCOMPARE(f.find<QWidget>("Picture2")->x(), 336);
+    f.find<QAction>("mnuPopUp160")->trigger(); // like its sisters
+    QCOMPARE(f.log().first(), QString("Dimensions:  W: 160 ... H: 120"));
+    QCOMPARE(f.window->frameGeometry().width(), 553);
+}
+
+void VideoCommandsTest::refusedSizeKeepsThePicture()
+{
+    VideoEnvironment video("test:sizes=160x120");
+    WindowFixture f;
+    f.find<QPushButton>("cmdSend")->click();
+    const QImage captured = held(f);
+    f.find<ImageView>("Picture2")
+        ->LoadFromFile(":/pictures/imgNoVideoSource.bmp"); // something else
+    f.find<QAction>("mnuPopUp240")->trigger();
+    QCOMPARE(f.window->state().iWidth, 160);
+    QCOMPARE(f.log().first(), QString("Dimensions:  W: 160 ... H: 120"));
+    QVERIFY(QFile::exists(f.folder.path() + "/" + Jpeg));
+    QCOMPARE(held(f).size(), captured.size()); // the JPEG was loaded again
+    QVERIFY(held(f) != rgb32(BuiltInPictures::imgNoVideoSource()));
+}
+
+void VideoCommandsTest::commandsWithoutADevice_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("lines"); // newest first
+    const QString dims = "Dimensions:  W: 160 ... H: 120";
+    QTest::newRow("source") << "mnuSource"
+                            << QStringList{"No video source. Source dialog not available."};
+    QTest::newRow("format") << "mnuFormat"
+                            << QStringList{dims, "No video source. Format dialog not available."};
+    QTest::newRow("240x180") << "mnuPopUp240" << QStringList{dims, "No video source"};
+    QTest::newRow("320x240") << "mnuPopUp320" << QStringList{dims, "No video source"};
+}
+
+void VideoCommandsTest::commandsWithoutADevice()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, lines);
+    VideoEnvironment video("none");
+    WindowFixture f;
+    QSignalSpy beeped(f.window->findChild<Sounds *>("sounds"), &Sounds::beeped);
+    f.find<ImageView>("Picture2")->LoadFromFile(":/pictures/imgNoImageCaptured.bmp");
+    f.find<QAction>(action.toLatin1().constData())->trigger();
+    QCOMPARE(beeped.count(), 1);
+    QCOMPARE(f.log().mid(0, lines.size()), lines);
+    QCOMPARE(f.log().size(), lines.size() + 1);
+    if (lines.size() > 1)
+        QCOMPARE(held(f), rgb32(BuiltInPictures::imgNoVideoSource()));
+}
+
+void VideoCommandsTest::lossAndReturnAreLogged()
+{
+    VideoEnvironment video("test");
+    WindowFixture f;
+    auto *vx = f.window->findChild<VideoCapture *>();
+    emit vx->sourceLost(VideoCapture::lostMessage());
+    QCOMPARE(f.log().first(), QString("Video source lost"));
+    emit vx->sourceReconnected(VideoCapture::reconnectedMessage());
+    QCOMPARE(f.log().first(), QString("Video source reconnected"));
+}
