@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CaptureCommandLine.h"
+#include "PictureSource.h"
+#include "StopSignal.h"
+
+#include "capture/CaptureRun.h"
+#include "capture/StoredCaptureSettings.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+// The headless capture: reads the stored settings once, connects the picture source, then
+// runs capture cycles as the command line asks, printing the status lines as it goes.
+class CaptureCommand : public QObject
+{
+    Q_OBJECT
+public:
+    CaptureCommand(const CaptureCommandLine &line, const QString &workingFolder);
+
+    int exec(); // the exit status: 0 when every cycle went through
+
+    static QString uploadUnavailableLine()
+    {
+        return QStringLiteral("Image/HTML files not sent (upload not available in this build)");
+    }
+
+private:
+    bool prepare();
+    void cycle();
+    void afterCycle();
+    void fail(const QString &reason);
+    void printWhere() const;
+
+    CaptureCommandLine m_line;
+    StoredCaptureSettings::Values m_settings;
+    PictureSource m_source;
+    CaptureRun m_run;
+    StopSignal m_stop;
+    QEventLoop m_loop;
+    QTimer m_next;
+    qint64 m_cyclesDone = 0;
+    bool m_failed = false;
+    QString m_imagePath; // of the last cycle that wrote both files
+    QString m_pagePath;
+};

@@ -1,0 +1,96 @@
+#include "CaptureCommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+const char *const Description
+    = "Takes one picture the way the Vuestrel-Divo window does, with the same stored\n"
+      "settings (read, never changed): the frame from the video device, or the built-in\n"
+      "no-video picture when there is none; the captions; the JPEG file (quality 95) and\n"
+      "the single-image web page, in the program's working folder.\n"
+      "\n"
+      "Each step prints its status line on standard output, and the last line says where\n"
+      "the JPEG and the page are. A step that fails prints one line with the reason on\n"
+      "standard error, and the exit status is then 1 (2 for a wrong command line).\n"
+      "\n"
+      "Environment: VUESTREL_VIDEO chooses the device as --device does (unset: the first\n"
+      "V4L2 capture device). XDG_CONFIG_HOME locates the settings file.";
+
+QList<QCommandLineOption> options()
+{
+    return {
+        {QStringLiteral("device"),
+            QStringLiteral("Video device: \"test\" (moving colour bars), \"none\" (the no-video "
+                           "picture) or the path of a V4L2 node. Overrides VUESTREL_VIDEO."),
+            QStringLiteral("test|none|PATH")},
+        {QStringLiteral("dir"),
+            QStringLiteral("Write the JPEG and the page into DIR instead of the program's working "
+                           "folder (relative names in the settings resolve against it)."),
+            QStringLiteral("DIR")},
+        {QStringLiteral("every"),
+            QStringLiteral("Repeat, waiting SECONDS between cycles, until interrupted (Ctrl+C or "
+                           "SIGTERM end it after the cycle in progress)."),
+            QStringLiteral("SECONDS")},
+        {QStringLiteral("count"),
+            QStringLiteral("Stop after N cycles (default 1, or no limit with --every)."),
+            QStringLiteral("N")},
+        {QStringLiteral("no-upload"),
+            QStringLiteral("Do not send the files to the server, even when \"Enable FTP\" is on.")},
+    };
+}
+
+std::optional<qint64> wholeNumber(const QString &text, qint64 smallest)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < smallest)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+qint64 CaptureCommandLine::cycles() const
+{
+    if (count)
+        return *count;
+    return everySeconds ? 0 : 1;
+}
+
+CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOptions(options());
+    if (!parser.parse(arguments))
+        return {std::nullopt, parser.errorText(), 2};
+    if (parser.isSet(help))
+        return {std::nullopt, parser.helpText(), 0};
+    if (parser.isSet(version))
+        return {std::nullopt, QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion(), 0};
+    if (!parser.positionalArguments().isEmpty())
+        return {std::nullopt,
+            QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first(), 2};
+
+    CaptureCommandLine line;
+    if (parser.isSet(QStringLiteral("device")))
+        line.device = parser.value(QStringLiteral("device"));
+    line.folder = parser.value(QStringLiteral("dir"));
+    line.noUpload = parser.isSet(QStringLiteral("no-upload"));
+    if (parser.isSet(QStringLiteral("every"))) {
+        const auto seconds = wholeNumber(parser.value(QStringLiteral("every")), 0);
+        if (!seconds || *seconds > 24 * 3600)
+            return {std::nullopt, QStringLiteral("--every wants whole seconds from 0 to 86400"), 2};
+        line.everySeconds = int(*seconds);
+    }
+    if (parser.isSet(QStringLiteral("count"))) {
+        line.count = wholeNumber(parser.value(QStringLiteral("count")), 1);
+        if (!line.count)
+            return {std::nullopt, QStringLiteral("--count wants a whole number of 1 or more"), 2};
+    }
+    return {line, {}, 0};
+}

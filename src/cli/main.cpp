@@ -1,0 +1,33 @@
+// vuestrel-capture: one capture cycle of Vuestrel-Divo without a window, for machines
+// without a display and for scripts. See --help.
+#include "CaptureCommand.h"
+#include "CaptureCommandLine.h"
+
+#include "WorkingFolder.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    // Text is drawn through the platform's font system, which needs a platform even
+    // where no display is.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vuestrel-capture"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VD_VERSION));
+
+    const CaptureCommandLine::Parsed parsed = CaptureCommandLine::parse(app.arguments());
+    if (!parsed.line) {
+        std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode ? stderr : stdout);
+        return parsed.exitCode;
+    }
+    const QString folder = parsed.line->folder.isEmpty()
+        ? WorkingFolder::choose(QCoreApplication::applicationDirPath())
+        : QDir(parsed.line->folder).absolutePath();
+    CaptureCommand command(*parsed.line, folder);
+    return command.exec();
+}

@@ -1,0 +1,163 @@
+#include "StoredCaptureSettings.h"
+
+#include "settings/CredentialStore.h"
+#include "settings/SettingsConversion.h"
+#include "settings/SettingsStore.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+
+namespace {
+
+// Converts one key at a time; every accessor gives nullopt when the window's control
+// would have refused the value.
+class Reader
+{
+public:
+    explicit Reader(const StoredCaptureSettings::TextSource &source)
+        : m_source(source)
+    { }
+
+    std::optional<QString> text(const char *key) const
+    {
+        const SettingKey *k = SettingsTable::find(QString::fromLatin1(key));
+        return k ? m_source(*k) : std::nullopt;
+    }
+
+    std::optional<qint32> whole(const char *key) const
+    {
+        const SettingKey *k = SettingsTable::find(QString::fromLatin1(key));
+        const std::optional<QString> stored = k ? m_source(*k) : std::nullopt;
+        if (!stored)
+            return std::nullopt;
+        return SettingsConversion::toWhole(k->kind, *stored, m_locale);
+    }
+
+    // Only the checked state counts as on; grey is off.
+    bool checked(const char *key) const { return whole(key) == 1; }
+
+    QColor colour(const char *key, const QColor &design) const
+    {
+        const std::optional<qint32> ref = whole(key);
+        return ref ? SettingsConversion::fromColorRef(*ref) : design;
+    }
+
+    // The number of the selected list entry; 0 when the index selects none.
+    int entry(const char *key, const QList<int> &entries) const
+    {
+        const std::optional<qint32> index = whole(key);
+        if (!index || *index < 0 || *index >= entries.size())
+            return 0;
+        return entries.at(*index);
+    }
+
+private:
+    const StoredCaptureSettings::TextSource &m_source;
+    const QLocale m_locale = QLocale::system();
+};
+
+CaptionOptions captionOptions(const Reader &r)
+{
+    CaptionOptions o;
+    o.topLine = r.checked("TopOption");
+    o.bottomLine = r.checked("BottomOption");
+    o.split = r.checked("Split");
+    o.reverse = r.checked("Reverse");
+    o.centered = r.checked("Centered");
+    o.transparent = r.checked("Transparent");
+    o.frameOn = r.checked("FrameOption");
+    o.frameSize = r.entry("FramesIndex", StoredCaptureSettings::frameSizes());
+    o.fontName = StoredCaptureSettings::listedFontName(r.text("SelectedFontName").value_or(""));
+    o.fontSize = r.entry("FontSizeIndex", StoredCaptureSettings::fontSizes());
+    o.bold = r.checked("Bold");
+    o.italic = r.checked("Italic");
+    o.underline = r.checked("UnderScore");
+    o.textColor = r.colour("FGColor", StoredCaptureSettings::designTextColor());
+    o.bandColor = r.colour("BGColor", StoredCaptureSettings::designSwatchColor());
+    o.frameColor = r.colour("FrameColor", StoredCaptureSettings::designSwatchColor());
+    o.title = r.text("Title").value_or(QString());
+    o.background = StoredCaptureSettings::canvasBackground();
+    return o;
+}
+
+} // namespace
+
+StoredCaptureSettings::Values StoredCaptureSettings::read()
+{
+    return fromTexts(&StoredCaptureSettings::storedText);
+}
+
+StoredCaptureSettings::Values StoredCaptureSettings::fromTexts(const TextSource &source)
+{
+    const Reader r(source);
+    Values v;
+    v.caption = captionOptions(r);
+    v.captionEnabled = r.checked("EnableCaption");
+    v.imageFile = r.text("ImageFile").value_or(QString());
+    v.htmlFile = r.text("HTMLfile").value_or(QString());
+    v.title = v.caption.title;
+    v.iWidth = r.whole("iWidth").value_or(0);
+    v.iHeight = r.whole("iHeight").value_or(0);
+    v.enableFtp = r.checked("EnableFTP");
+    v.server = r.text("Server").value_or(QString());
+    v.folder = r.text("Folder").value_or(QString());
+    v.user = r.text("User").value_or(QString());
+    v.password = r.text("Password").value_or(QString());
+    return v;
+}
+
+// A password comes from the keyring; a plain value that an older run left in the
+// settings file is still taken.
+std::optional<QString> StoredCaptureSettings::storedText(const SettingKey &key)
+{
+    if (key.kind == SettingKind::ProtectedText) {
+        if (std::optional<QString> secret = CredentialStore().read(key.key).value)
+            return secret;
+    }
+    const SettingsStore::Read stored = SettingsStore().read(key.key);
+    switch (stored.presence) {
+    case SettingsStore::Presence::Absent:
+        return key.defaultText;
+    case SettingsStore::Presence::Text:
+        return stored.text;
+    default:
+        return std::nullopt;
+    }
+}
+
+const QList<int> &StoredCaptureSettings::fontSizes()
+{
+    static const QList<int> sizes{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 24, 36};
+    return sizes;
+}
+
+const QList<int> &StoredCaptureSettings::frameSizes()
+{
+    static const QList<int> sizes{2, 4, 6, 8, 10, 12, 14, 16, 18, 20};
+    return sizes;
+}
+
+// The font list holds its designed entry and the installed families.
+QString StoredCaptureSettings::listedFontName(const QString &name)
+{
+    if (name == QLatin1String("MS Sans Serif") || QFontDatabase::families().contains(name))
+        return name;
+    return {};
+}
+
+QColor StoredCaptureSettings::canvasBackground()
+{
+    return QGuiApplication::palette().color(QPalette::Button);
+}
+
+QColor StoredCaptureSettings::designTextColor()
+{
+    return Qt::white;
+}
+
+QColor StoredCaptureSettings::designSwatchColor()
+{
+    return QGuiApplication::palette().color(QPalette::Base);
+}

@@ -1,0 +1,301 @@
+#include "CaptureCommandTest.h"
+
+#include "CliFixtures.h"
+
+#include "capture/BuiltInPictures.h"
+#include "capture/CaptureRun.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Result
+{
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+QStringList lines(const QByteArray &bytes)
+{
+    return QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The child reads the same settings file as this process, since it inherits the
+// XDG_CONFIG_HOME that the test main set up.
+QProcessEnvironment environment(const QString &video)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Qt warns on standard error without a runtime folder; the tests read that stream.
+    static QTemporaryDir runtime;
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    if (video.isEmpty())
+        env.remove(QStringLiteral("VUESTREL_VIDEO"));
+    else
+        env.insert(QStringLiteral("VUESTREL_VIDEO"), video);
+    return env;
+}
+
+std::unique_ptr<QProcess> start(const QStringList &arguments, const QString &video = {})
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment(video));
+    process->start(QStringLiteral(CAPTURE_EXE), arguments);
+    return process;
+}
+
+Result finish(QProcess &process)
+{
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, {QStringLiteral("did not end normally: ") + process.errorString()}};
+    return {process.exitCode(), lines(process.readAllStandardOutput()),
+        lines(process.readAllStandardError())};
+}
+
+Result capture(const QStringList &arguments, const QString &video = {})
+{
+    return finish(*start(arguments, video));
+}
+
+const QStringList NoVideoCycle{"No video. Default image applied", "Image saved to file.",
+    "Single image HTML file saved locally"};
+
+QTemporaryDir *s_out = nullptr; // a fresh output folder for each test
+
+QString outPath(const QString &name)
+{
+    return s_out->filePath(name);
+}
+
+} // namespace
+
+void CaptureCommandTest::init()
+{
+    static std::unique_ptr<QTemporaryDir> out;
+    out = std::make_unique<QTemporaryDir>();
+    s_out = out.get();
+    fixture::storeSettings({});
+}
+
+void CaptureCommandTest::defaultsWithoutDevice()
+{
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload"}, "test");
+
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
+    QCOMPARE(r.out.size(), 4);
+    QVERIFY2(r.out.at(3).contains(outPath("vuestrellite.jpg"))
+            && r.out.at(3).contains(outPath("vuestrellite.htm")),
+        qPrintable(r.out.at(3)));
+    const QByteArray page = fixture::readAll(outPath("vuestrellite.htm"));
+    QCOMPARE(page.size(), 168);
+    QCOMPARE(page, fixture::defaultPage());
+
+    // The no-video picture under the default captions: a red 2-pixel frame and, split, a
+    // yellow band at the top and at the bottom; the picture's own near-white in between.
+    const QImage jpeg = fixture::decoded(outPath("vuestrellite.jpg"));
+    QCOMPARE(jpeg.size(), QSize(160, 120));
+    QVERIFY(fixture::near(jpeg.pixel(0, 60), QColor(255, 0, 0)));
+    QVERIFY(fixture::near(jpeg.pixel(4, 3), QColor(255, 255, 0)));
+    QVERIFY(fixture::near(jpeg.pixel(4, 116), QColor(255, 255, 0)));
+    QVERIFY(fixture::near(jpeg.pixel(6, 60), QColor(253, 253, 253)));
+}
+
+void CaptureCommandTest::sameAsComposedInProcess_data()
+{
+    QTest::addColumn<fixture::Stored>("stored");
+    QTest::newRow("defaults") << fixture::Stored{};
+    QTest::newRow("one band, left, transparent, wide frame, 14 pt bold italic")
+        << fixture::Stored{{"Split", "0"}, {"Centered", "0"}, {"Transparent", "1"},
+               {"FramesIndex", "5"}, {"FontSizeIndex", "8"}, {"Italic", "1"},
+               {"FGColor", "16711680"}, {"FrameColor", "65280"}, {"Title", "Garden <cam>"}};
+    QTest::newRow("bottom line only, not reversed, no frame") << fixture::Stored{
+        {"TopOption", "0"}, {"Reverse", "0"}, {"FrameOption", "0"}, {"BGColor", "8421504"}};
+    QTest::newRow("captions off") << fixture::Stored{{"EnableCaption", "0"}};
+    QTest::newRow("unreadable values keep the design state")
+        << fixture::Stored{{"FGColor", "x"}, {"BGColor", "-1"}, {"FontSizeIndex", "99"},
+               {"SelectedFontName", "No Such Font"}, {"Bold", "3"}};
+}
+
+// The command and the core classes that the window uses give the same picture for the
+// same settings. The caption carries the time, so the picture is composed for each
+// second the command may have read the clock in.
+void CaptureCommandTest::sameAsComposedInProcess()
+{
+    QFETCH(fixture::Stored, stored);
+    fixture::storeSettings(stored);
+    const QDateTime before = QDateTime::currentDateTime();
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload"});
+    const QDateTime after = QDateTime::currentDateTime();
+    QCOMPARE(r.exitCode, 0);
+    const QImage fromCommand = fixture::decoded(outPath("vuestrellite.jpg"));
+
+    QTemporaryDir here;
+    CaptureRun run(here.path());
+    const StoredCaptureSettings::Values settings = StoredCaptureSettings::read();
+    bool same = false;
+    for (QDateTime t = before.addSecs(-1); t <= after.addSecs(1) && !same; t = t.addSecs(1)) {
+        const CaptureRun::Outcome out = run.run(
+            settings, BuiltInPictures::imgNoVideoSource(), CaptureRun::Source::NoVideo, t);
+        QVERIFY2(out.ok(), qPrintable(out.error));
+        same = fixture::decoded(out.imagePath) == fromCommand;
+    }
+    QVERIFY(same);
+}
+
+void CaptureCommandTest::deviceFrameSize_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<fixture::Stored>("stored");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("firstLine");
+
+    const fixture::Stored vga{{"iWidth", "320"}, {"iHeight", "240"}};
+    QTest::newRow("test device, stored size")
+        << QStringList{"--device", "test"} << "" << vga << QSize(320, 240) << "Image captured";
+    QTest::newRow("VUESTREL_VIDEO chooses when --device is absent")
+        << QStringList{} << "test" << vga << QSize(320, 240) << "Image captured";
+    QTest::newRow("--device none overrides VUESTREL_VIDEO") << QStringList{"--device",
+        "none"} << "test" << vga << QSize(160, 120) << "No video. Default image applied";
+    QTest::newRow("the device's own size is written back")
+        << QStringList{"--device", "test"} << ""
+        << fixture::Stored{{"iWidth", "8"}, {"iHeight", "6"}} << QSize(32, 24) << "Image captured";
+}
+
+// The frame size is the one in force after the device has been given the stored size:
+// no device means 160 x 120, as in the window.
+void CaptureCommandTest::deviceFrameSize()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, environment);
+    QFETCH(fixture::Stored, stored);
+    QFETCH(QSize, size);
+    QFETCH(QString, firstLine);
+    fixture::storeSettings(stored);
+    const Result r = capture(arguments << "--dir" << s_out->path() << "--no-upload", environment);
+
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.value(0), firstLine);
+    QCOMPARE(QImage(outPath("vuestrellite.jpg")).size(), size);
+    QCOMPARE(fixture::readAll(outPath("vuestrellite.htm")),
+        fixture::defaultPage(size.width(), size.height()));
+}
+
+void CaptureCommandTest::uploadNotice_data()
+{
+    QTest::addColumn<QString>("enableFtp");
+    QTest::addColumn<bool>("noUpload");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("FTP on") << "1" << false << true;
+    QTest::newRow("FTP on, --no-upload") << "1" << true << false;
+    QTest::newRow("FTP off") << "0" << false << false;
+    QTest::newRow("FTP grey") << "2" << false << false;
+}
+
+void CaptureCommandTest::uploadNotice()
+{
+    QFETCH(QString, enableFtp);
+    QFETCH(bool, noUpload);
+    QFETCH(bool, notice);
+    fixture::storeSettings({{"EnableFTP", enableFtp}});
+    QStringList arguments{"--device", "none", "--dir", s_out->path()};
+    if (noUpload)
+        arguments << "--no-upload";
+    const Result r = capture(arguments);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.contains(
+                 QStringLiteral("Image/HTML files not sent (upload not available in this build)")),
+        notice);
+}
+
+void CaptureCommandTest::unwritableFolderFails()
+{
+    QFile plain(outPath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const Result r = capture({"--device", "none", "--dir", outPath("plain/sub"), "--no-upload"});
+
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringList{"No video. Default image applied"});
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(r.err.at(0).contains(outPath("plain/sub/vuestrellite.jpg")), qPrintable(r.err.at(0)));
+}
+
+// In the window this title wipes the settings; the command never changes them.
+void CaptureCommandTest::clearRegistryTitleCapturesNothing()
+{
+    fixture::storeSettings({{"Title", "ClearRegistry"}});
+    const Result r = capture({"--device", "none", "--dir", s_out->path()});
+
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringList());
+    QCOMPARE(r.err.size(), 1);
+    QCOMPARE(QDir(s_out->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(SettingsStore().read(QStringLiteral("Title")).text, QStringLiteral("ClearRegistry"));
+}
+
+void CaptureCommandTest::countRepeats()
+{
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload", "--count",
+        "3", "--every", "0"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.mid(0, 9), NoVideoCycle + NoVideoCycle + NoVideoCycle);
+    QCOMPARE(r.out.size(), 10);
+}
+
+// Interrupted while waiting for the next cycle, the command ends normally, saying where
+// the files of the last cycle are.
+void CaptureCommandTest::terminateEndsCleanly()
+{
+    auto process
+        = start({"--device", "none", "--dir", s_out->path(), "--no-upload", "--every", "3600"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(outPath("vuestrellite.htm")), 30000);
+    QTest::qWait(200);
+    process->terminate();
+    const Result r = finish(*process);
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
+    QVERIFY(r.out.value(3).contains(outPath("vuestrellite.htm")));
+}
+
+void CaptureCommandTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("mentioned"); // in the output, or in the one error line
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--no-upload";
+    QTest::newRow("count 0") << QStringList{"--count", "0"} << 2 << "--count";
+    QTest::newRow("every not a number") << QStringList{"--every", "soon"} << 2 << "--every";
+    QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << "colour";
+    QTest::newRow("stray argument") << QStringList{"clear"} << 2 << "clear";
+}
+
+void CaptureCommandTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, mentioned);
+    const Result r = capture(arguments << "--dir" << s_out->path());
+    QCOMPARE(r.exitCode, exitCode);
+    const QStringList &text = exitCode == 0 ? r.out : r.err;
+    QVERIFY2(text.join(u'\n').contains(mentioned), qPrintable(text.join(u'\n')));
+    if (exitCode != 0)
+        QCOMPARE(r.err.size(), 1);
+    if (exitCode == 0) {
+        for (const char *option : {"--device", "--dir", "--every", "--count", "--help"})
+            QVERIFY2(text.join(u'\n').contains(QLatin1String(option)), option);
+    }
+    QCOMPARE(QDir(s_out->path()).entryList(QDir::Files), QStringList());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+// The vuestrel-capture executable, run as a user would run it, against a settings file
+// written by the test.
+class CaptureCommandTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void defaultsWithoutDevice();
+    void sameAsComposedInProcess_data();
+    void sameAsComposedInProcess();
+    void deviceFrameSize_data();
+    void deviceFrameSize();
+    void uploadNotice_data();
+    void uploadNotice();
+    void unwritableFolderFails();
+    void clearRegistryTitleCapturesNothing();
+    void countRepeats();
+    void terminateEndsCleanly();
+    void commandLine_data();
+    void commandLine();
+};
