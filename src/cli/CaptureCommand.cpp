@@ -78,10 +78,37 @@ void CaptureCommand::cycle()
     } else {
         m_imagePath = outcome.imagePath;
         m_pagePath = outcome.pagePath;
-        if (m_settings.enableFtp && !m_line.noUpload)
-            printLine(stdout, uploadUnavailableLine());
+        if (!m_line.noUpload)
+            upload();
     }
     afterCycle();
+}
+
+// The same sequence and lines as the window's upload, without the message box: a failure
+// is the command's failure, with the technical reason on standard error.
+void CaptureCommand::upload()
+{
+    if (!m_settings.enableFtp) {
+        printLine(stdout, QStringLiteral("Image/HTML files not sent (FTP disabled)"));
+        return;
+    }
+    printLine(stdout, QStringLiteral("Sending captured image to server ..."));
+    m_ftp.HostName(m_settings.server);
+    m_ftp.UserName(m_settings.user);
+    m_ftp.UserPassword(m_settings.password);
+    FtpResult result = m_ftp.Connect();
+    if (result.ok()) {
+        m_ftp.RemoteDirectory(m_settings.folder);
+        m_ftp.LocalFile(m_imagePath);
+        m_ftp.RemoteFile(m_settings.imageFile);
+        result = m_ftp.PutFile();
+    }
+    if (!result.ok()) {
+        fail(QStringLiteral("Could not transfer the image to the server: ") + result.error);
+        return;
+    }
+    printLine(stdout, QStringLiteral("Captured image sent to server!"));
+    m_ftp.Disconnect();
 }
 
 // A failed cycle does not stop a repeating run: as in the window, the next one starts

@@ -6,6 +6,7 @@
 
 #include "capture/CaptureRun.h"
 #include "capture/StoredCaptureSettings.h"
+#include "publish/FtpClient.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -21,15 +22,11 @@ public:
 
     int exec(); // the exit status: 0 when every cycle went through
 
-    static QString uploadUnavailableLine()
-    {
-        return QStringLiteral("Image/HTML files not sent (upload not available in this build)");
-    }
-
 private:
     bool prepare();
     void cycle();
     void afterCycle();
+    void upload();
     void fail(const QString &reason);
     void printWhere() const;
 
@@ -37,6 +34,7 @@ private:
     StoredCaptureSettings::Values m_settings;
     PictureSource m_source;
     CaptureRun m_run;
+    FtpClient m_ftp;
     StopSignal m_stop;
     QEventLoop m_loop;
     QTimer m_next;

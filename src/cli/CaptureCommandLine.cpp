@@ -71,7 +71,8 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
     if (parser.isSet(help))
         return {std::nullopt, parser.helpText(), 0};
     if (parser.isSet(version))
-        return {std::nullopt, QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion(), 0};
+        return {std::nullopt,
+            QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion(), 0};
     if (!parser.positionalArguments().isEmpty())
         return {std::nullopt,
             QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first(), 2};

@@ -1,5 +1,8 @@
 #include "CaptureCommandTest.h"
 
+#include "FtpServerProcess.h"
+#include "settings/CredentialStore.h"
+
 #include "CliFixtures.h"
 
 #include "capture/BuiltInPictures.h"
@@ -191,31 +194,54 @@ void CaptureCommandTest::deviceFrameSize()
         fixture::defaultPage(size.width(), size.height()));
 }
 
-void CaptureCommandTest::uploadNotice_data()
+void CaptureCommandTest::upload_data()
 {
     QTest::addColumn<QString>("enableFtp");
+    QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("noUpload");
-    QTest::addColumn<bool>("notice");
-    QTest::newRow("FTP on") << "1" << false << true;
-    QTest::newRow("FTP on, --no-upload") << "1" << true << false;
-    QTest::newRow("FTP off") << "0" << false << false;
-    QTest::newRow("FTP grey") << "2" << false << false;
+    QTest::addColumn<QString>("outcome"); // "sent", "none", "disabled" or "refused"
+    const QString good = FtpServerProcess::password;
+    QTest::newRow("FTP on") << "1" << good << false << "sent";
+    QTest::newRow("FTP grey counts as on") << "2" << good << false << "sent";
+    QTest::newRow("FTP on, --no-upload") << "1" << good << true << "none";
+    QTest::newRow("FTP off") << "0" << good << false << "disabled";
+    QTest::newRow("wrong password") << "1"
+                                    << "not-the-password" << false << "refused";
 }
 
-void CaptureCommandTest::uploadNotice()
+// Uploads to a real FTP server on this machine, as the window does.
+void CaptureCommandTest::upload()
 {
     QFETCH(QString, enableFtp);
+    QFETCH(QString, password);
     QFETCH(bool, noUpload);
-    QFETCH(bool, notice);
-    fixture::storeSettings({{"EnableFTP", enableFtp}});
+    QFETCH(QString, outcome);
+    FtpServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    CredentialStore().remove("Password"); // the plain value below is the one to use
+    fixture::storeSettings({{"EnableFTP", enableFtp}, {"Server", server.address()}, {"User", "cam"},
+        {"Password", password}, {"Folder", "/login/"}});
     QStringList arguments{"--device", "none", "--dir", s_out->path()};
     if (noUpload)
         arguments << "--no-upload";
     const Result r = capture(arguments);
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out.contains(
-                 QStringLiteral("Image/HTML files not sent (upload not available in this build)")),
-        notice);
+    const QString onServer = server.login() + "/vuestrellite.jpg";
+    const QString sending = QStringLiteral("Sending captured image to server ...");
+    QCOMPARE(QFile::exists(onServer), outcome == "sent");
+    QCOMPARE(r.out.contains(sending), outcome == "sent" || outcome == "refused");
+    QCOMPARE(r.out.contains("Image/HTML files not sent (FTP disabled)"), outcome == "disabled");
+    QCOMPARE(r.exitCode, outcome == "refused" ? 1 : 0);
+    if (outcome == "sent") {
+        QCOMPARE(r.out.indexOf("Captured image sent to server!"), r.out.indexOf(sending) + 1);
+        QCOMPARE(fixture::readAll(onServer), fixture::readAll(outPath("vuestrellite.jpg")));
+    }
+    if (outcome == "refused") {
+        QCOMPARE(r.err.size(), 1);
+        QVERIFY2(r.err.first().startsWith("Could not transfer the image to the server: "),
+            qPrintable(r.err.first()));
+        QVERIFY(!r.err.first().contains(password));
+        QVERIFY(!r.out.contains("Captured image sent to server!"));
+    }
 }
 
 void CaptureCommandTest::unwritableFolderFails()

@@ -14,8 +14,8 @@ private slots:
     void sameAsComposedInProcess();
     void deviceFrameSize_data();
     void deviceFrameSize();
-    void uploadNotice_data();
-    void uploadNotice();
+    void upload_data();
+    void upload();
     void unwritableFolderFails();
     void clearRegistryTitleCapturesNothing();
     void countRepeats();

@@ -37,6 +37,8 @@ public:
 
     // Only the checked state counts as on; grey is off.
     bool checked(const char *key) const { return whole(key) == 1; }
+    // The upload gate is the exception: only the off state (or a refused value) is off.
+    bool notOff(const char *key) const { return whole(key).value_or(0) != 0; }
 
     QColor colour(const char *key, const QColor &design) const
     {
@@ -100,7 +102,7 @@ StoredCaptureSettings::Values StoredCaptureSettings::fromTexts(const TextSource 
     v.title = v.caption.title;
     v.iWidth = r.whole("iWidth").value_or(0);
     v.iHeight = r.whole("iHeight").value_or(0);
-    v.enableFtp = r.checked("EnableFTP");
+    v.enableFtp = r.notOff("EnableFTP");
     v.server = r.text("Server").value_or(QString());
     v.folder = r.text("Folder").value_or(QString());
     v.user = r.text("User").value_or(QString());
