@@ -3,6 +3,7 @@
 
 #include "Sounds.h"
 #include "StatusLogModel.h"
+#include "publish/FtpUpload.h"
 #include "video/VideoCapture.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,7 @@ frmMain::frmMain(Options options, QWidget *parent)
     , m_options(std::move(options))
     , m_statusLog(new StatusLogModel(this))
     , m_vx(new VideoCapture(this))
+    , m_ftp(new FtpUpload({}, this))
     , m_sounds(new Sounds(this))
 {
     initResources();
@@ -75,6 +77,7 @@ void frmMain::wireEvents()
     ui->lstStatus->viewport()->installEventFilter(this);
     wireCaptionOptions();
     wireMenus();
+    wireCommands();
     wireVideo();
 }
 

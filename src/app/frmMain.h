@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramState.h"
+#include "commands/OnlineUpdate.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -19,6 +20,7 @@ class frmMain;
 class StatusLogModel;
 class Sounds;
 class VideoCapture;
+class FtpUpload;
 struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
@@ -35,6 +37,9 @@ public:
         QString programFolder; // folder of the executable
         QStringList arguments; // command line after the program name
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+        // Starts the updater; replaced in tests so that nothing is started.
+        std::function<bool(const QString &, const QString &)> updaterStarter
+            = OnlineUpdate::startDetached;
     };
 
     explicit frmMain(Options options, QWidget *parent = nullptr);
@@ -81,6 +86,18 @@ public:
     void mnuSource_Click();
     void mnuFormat_Click();
     void ApplyFrameSize(QSize before);
+
+    // Publishing
+    void mnuLocalSingle_Click();
+    void mnuOnlineSingle_Click();
+
+    // Commands
+    void mnuCopy_Click();
+    void mnuCopyWebCam_Click();
+    void mnuPrint_Click();
+    void mnuEmailDefault_Click();
+    void mnuOnlineUpdate_Click();
+    void mnuAbout_Click();
 
     void SelectAll();
 
@@ -140,6 +157,14 @@ private:
     void setFrameSizeFromMenu(qint32 width, qint32 height);
     void refuseWithoutDevice(const QString &line);
 
+    // frmMainPublish.cpp
+    void showFtpError(const QString &reason);
+    void openInDesktop(const QUrl &url);
+
+    // frmMainCommands.cpp
+    void wireCommands();
+    void saveAs(const QString &suffix);
+
     // frmMainGeometry.cpp
     float twipsPerPixelX() const;
     float twipsPerPixelY() const;
@@ -154,6 +179,7 @@ private:
     QImage m_canvas; // Picture1: the picture of the last hand-over
     QSize m_canvasSize; // iWidth x iHeight pixels
     VideoCapture *m_vx;
+    FtpUpload *m_ftp;
     Sounds *m_sounds;
     bool m_cycleRunning = false;
     bool m_capturePending = false;

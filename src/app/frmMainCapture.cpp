@@ -164,12 +164,6 @@ void frmMain::InitializeImages()
     handOver(m_canvas);
 }
 
-void frmMain::TransferToServer()
-{
-    if (ui->chkEnableFTP->value() == 0)
-        UpdateStatus(QStringLiteral("Image/HTML files not sent (FTP disabled)"));
-}
-
 void frmMain::PlayTransferSound()
 {
     if (ui->chkSilent->value() != 1)

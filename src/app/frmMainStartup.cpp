@@ -5,6 +5,7 @@
 #include "StartupSequence.h"
 #include "StatusLogModel.h"
 #include "WorkingFolder.h"
+#include "commands/UpdaterFiles.h"
 #include "video/VideoCapture.h"
 
 #include <QDir>
@@ -60,9 +61,14 @@ void frmMain::wipeSettingsIfAsked()
     box.exec();
 }
 
+// The updater learns from these which program and release it looks after.
 std::optional<QString> frmMain::WriteUpdaterFiles()
 {
-    return std::nullopt;
+    const FileWriteResult written
+        = UpdaterFiles::write(QDir::currentPath(), m_options.programFolder);
+    if (written.ok())
+        return std::nullopt;
+    return written.error;
 }
 
 void frmMain::Form_Unload()

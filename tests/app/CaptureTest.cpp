@@ -50,9 +50,10 @@ void CaptureTest::cycleWritesPictureAndPage()
     f.window->UpdateStatus("before");
     f.find<QPushButton>("cmdSend")->click();
     const QString folder = f.folder.path();
-    QCOMPARE(f.log().mid(0, 4),
-        QStringList({"Single image HTML file saved locally", "Image saved to file.",
-            "No video. Default image applied", "before"}));
+    QCOMPARE(f.log().mid(0, 5),
+        QStringList(
+            {"Image/HTML files not sent (FTP disabled)", "Single image HTML file saved locally",
+                "Image saved to file.", "No video. Default image applied", "before"}));
     QCOMPARE(f.window->state().ImageCount, 1);
 
     const QImage held = f.find<ImageView>("Picture2")->picture();
@@ -183,5 +184,5 @@ void CaptureTest::unwritableImageNameIsReported()
     QVERIFY(!QFile::exists(f.folder.path() + "/vuestrellite.htm"));
     f.find<QLineEdit>("txtImageFile")->setText("cam.jpg"); // the next cycle starts afresh
     f.find<QPushButton>("cmdSend")->click();
-    QCOMPARE(f.log().first(), QString("Single image HTML file saved locally"));
+    QCOMPARE(f.log().at(1), QString("Single image HTML file saved locally"));
 }

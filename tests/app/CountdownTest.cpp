@@ -18,7 +18,7 @@ struct Countdown : WindowFixture
     QPushButton *start = find<QPushButton>("cmdStart");
     QSignalSpy cycles{window.get(), &frmMain::cycleStarted};
 
-    explicit Countdown(int intervalIndex, QMap<QString, QString> stored = {})
+    explicit Countdown(int intervalIndex, QMap<QString, QString> stored = Offline)
         : WindowFixture(true, stored)
     {
         if (intervalIndex >= 0)
@@ -143,7 +143,7 @@ void CountdownTest::choosingAnIntervalStopsTheCountdown()
 // A stored length of 0 with no interval entry chosen: every tick captures.
 void CountdownTest::zeroIntervalCapturesOnEveryTick()
 {
-    Countdown c(-1, {{"Interval", "0"}, {"IntervalIndex", "-1"}});
+    Countdown c(-1, {{"Interval", "0"}, {"IntervalIndex", "-1"}, {"EnableFTP", "0"}});
     QCOMPARE(c.window->state().Interval, 0);
     QCOMPARE(c.time->text(), QString("00:00"));
     QStringList shownDuringCycle;

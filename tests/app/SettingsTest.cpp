@@ -13,7 +13,7 @@
 
 void SettingsTest::emptyStoreGivesEveryDefault()
 {
-    WindowFixture f;
+    WindowFixture f(true, {});
     const ProgramState &s = f.window->state();
     QCOMPARE(s.iWidth, 160);
     QCOMPARE(s.iHeight, 120);
@@ -97,7 +97,7 @@ void SettingsTest::fontIsSelectedOnlyByItsExactName()
         QSKIP("Arial is installed here");
     QVERIFY(families.contains("Liberation Sans"));
     {
-        WindowFixture f; // default "Arial"
+        WindowFixture f(true, {}); // default "Arial"
         auto *fonts = f.find<QComboBox>("cmbFontName");
         QCOMPARE(fonts->currentIndex(), -1);
         QCOMPARE(fonts->count(), families.size() + 1);

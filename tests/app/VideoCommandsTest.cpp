@@ -43,7 +43,7 @@ void VideoCommandsTest::noDeviceUsesTheDefaultSize()
 void VideoCommandsTest::deviceConnectsWithTheStoredSize()
 {
     VideoEnvironment video("test");
-    WindowFixture f(true, {{"iWidth", "320"}, {"iHeight", "240"}});
+    WindowFixture f(true, {{"iWidth", "320"}, {"iHeight", "240"}, {"EnableFTP", "0"}});
     auto *vx = f.window->findChild<VideoCapture *>();
     QVERIFY(!f.window->state().NoVideo);
     QVERIFY(vx->isConnected());
@@ -51,7 +51,7 @@ void VideoCommandsTest::deviceConnectsWithTheStoredSize()
     QCOMPARE(f.window->state().iWidth, 320);
     QCOMPARE(f.find<LiveView>("VX")->capture(), vx);
     f.find<QPushButton>("cmdSend")->click();
-    QCOMPARE(f.log().at(2), QString("Image captured"));
+    QCOMPARE(f.log().at(3), QString("Image captured"));
     QCOMPARE(QImage(f.folder.path() + "/" + Jpeg).size(), QSize(320, 240));
 }
 

@@ -22,12 +22,21 @@ struct WindowFixture
     QTemporaryDir folder;
     QDateTime now{QDate(2026, 12, 16), QTime(10, 15, 30)};
     std::unique_ptr<frmMain> window;
+    QStringList started; // programs the window asked to start
+    bool startSucceeds = true;
 
-    explicit WindowFixture(bool load = true, const QMap<QString, QString> &stored = {},
+    // Uploads are off unless a test stores otherwise: a capture must not reach for a server.
+    static inline const QMap<QString, QString> Offline{{"EnableFTP", "0"}};
+
+    explicit WindowFixture(bool load = true, const QMap<QString, QString> &stored = Offline,
         const QStringList &arguments = {})
     {
         StoredSettings::reset();
         StoredSettings::write(stored);
+        QFile program(folder.filePath("vuestrellite")); // the updater files need its size
+        program.open(QIODevice::WriteOnly);
+        program.write(QByteArray(487424, '\0'));
+        program.close();
         open(arguments);
         if (load)
             window->Form_Load();
@@ -37,7 +46,11 @@ struct WindowFixture
     void open(const QStringList &arguments = {})
     {
         window = std::make_unique<frmMain>(
-            frmMain::Options{folder.path(), arguments, [this] { return now; }});
+            frmMain::Options{folder.path(), arguments, [this] { return now; },
+                [this](const QString &program, const QString &) {
+                    started << program;
+                    return startSucceeds;
+                }});
     }
 
     template<typename T> T *find(const char *name) const

@@ -1,0 +1,127 @@
+#include "frmMain.h"
+#include "ui_frmMain.h"
+
+#include "PicturePrinter.h"
+#include "commands/HelpLinks.h"
+#include "commands/MailLinks.h"
+#include "commands/OnlineUpdate.h"
+#include "frmAbout.h"
+#include "video/VideoCapture.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrinter>
+
+// Saves the last capture under a name the user picks. The dialog starts in the folder of
+// the program's own files and does not ask before replacing a file.
+void frmMain::saveAs(const QString &suffix)
+{
+    QFileDialog dialog(this, QStringLiteral("Save As"), QDir::currentPath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QStringLiteral("Image Files (*.%1)").arg(suffix));
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QStringLiteral("*.") + suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString name = dialog.selectedFiles().constFirst();
+    FileWriteResult saved;
+    if (suffix == QLatin1String("bmp"))
+        saved = ui->Picture2->SaveBmp(name);
+    else if (suffix == QLatin1String("gif"))
+        saved = ui->Picture2->SaveGif(name, false, 0xFFFFFF);
+    else
+        saved = ui->Picture2->SaveJpeg(name, 100, false, false);
+    if (!saved.ok())
+        UpdateStatus(saved.error); // the user asked for this file: say why there is none
+}
+
+void frmMain::mnuCopy_Click()
+{
+    QGuiApplication::clipboard()->clear();
+    ui->Picture2->CopyToClipboard();
+    UpdateStatus(QStringLiteral("Last captured image copied to clipboard"));
+}
+
+void frmMain::mnuCopyWebCam_Click()
+{
+    const VideoStatus copied = m_vx->CopyFrameToClipboard();
+    UpdateStatus(copied ? QStringLiteral("WebCam image copied to clipboard")
+                        : QStringLiteral("WebCam image not copied: ") + copied.error());
+}
+
+void frmMain::mnuPrint_Click()
+{
+    if (const PicturePrinter::Failure failure
+        = PicturePrinter().print(ui->Picture2->picture(), 0.5))
+        UpdateStatus(*failure);
+}
+
+void frmMain::mnuEmailDefault_Click()
+{
+    mnuCopy_Click();
+    UpdateStatus(QStringLiteral("Image is on the clipboard for pasting into email."));
+    const QUrl link = MailLinks::capturedImage(ui->txtTitle->text());
+    if (!link.isValid()) {
+        UpdateStatus(QStringLiteral("Error opening default email software"));
+        QMessageBox::warning(
+            this, QStringLiteral("Send Email to Author"), QStringLiteral("Error sending email!"));
+        return;
+    }
+    QDesktopServices::openUrl(link);
+    UpdateStatus(QStringLiteral("Default email software opened with image"));
+}
+
+void frmMain::wireCommands()
+{
+    connect(ui->mnuSaveAsBMP, &QAction::triggered, this, [this] { saveAs(QStringLiteral("bmp")); });
+    connect(ui->mnuSaveAsGIF, &QAction::triggered, this, [this] { saveAs(QStringLiteral("gif")); });
+    connect(ui->mnuSaveAsJPG, &QAction::triggered, this, [this] { saveAs(QStringLiteral("jpg")); });
+    connect(ui->mnuCopy, &QAction::triggered, this, &frmMain::mnuCopy_Click);
+    connect(ui->mnuCopyWebCam, &QAction::triggered, this, &frmMain::mnuCopyWebCam_Click);
+    connect(ui->mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(ui->mnuEmailDefault, &QAction::triggered, this, &frmMain::mnuEmailDefault_Click);
+    connect(ui->cmdSendEmail, &QPushButton::clicked, this, &frmMain::mnuEmailDefault_Click);
+    connect(ui->mnuLocalSingle, &QAction::triggered, this, &frmMain::mnuLocalSingle_Click);
+    connect(ui->mnuOnlineSingle, &QAction::triggered, this, &frmMain::mnuOnlineSingle_Click);
+    connect(ui->mnuEmailAuthor, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(MailLinks::author()); });
+    connect(ui->mnushareware, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(HelpLinks::fullEditionSite()); });
+    connect(ui->mnuFreeware, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(HelpLinks::programSite()); });
+    connect(ui->mnuOnlineHelp, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(HelpLinks::onlineHelp()); });
+    connect(ui->mnuOnlineUpdate, &QAction::triggered, this, &frmMain::mnuOnlineUpdate_Click);
+    connect(ui->mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+}
+
+void frmMain::mnuOnlineUpdate_Click()
+{
+    const auto answer = QMessageBox::information(this, QStringLiteral("Online Update"),
+        QStringLiteral("Vuestrel-Divo will close to check for online updates!"),
+        QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return;
+    if (const OnlineUpdate::Failure failure
+        = OnlineUpdate(m_options.updaterStarter).run(m_options.programFolder)) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Patchwell"),
+            QStringLiteral("Error updating Vuestrel-Divo.  Close all programs and try again!"),
+            QMessageBox::Ok, this);
+        box.setDetailedText(*failure);
+        box.exec();
+        return;
+    }
+    close();
+}
+
+void frmMain::mnuAbout_Click()
+{
+    frmAbout about(this);
+    about.centreOver(this);
+    about.exec();
+}
