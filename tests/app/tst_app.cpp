@@ -2,6 +2,7 @@
 
 #include "CaptureTest.h"
 #include "CountdownTest.h"
+#include "MenuCommandsTest.h"
 #include "PartsTest.h"
 #include "SettingsTest.h"
 #include "VideoCommandsTest.h"
@@ -10,4 +11,4 @@
 #include <QApplication>
 
 VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest, SettingsTest, CaptureTest,
-    VideoCommandsTest)
+    VideoCommandsTest, MenuCommandsTest)

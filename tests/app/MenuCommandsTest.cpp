@@ -1,0 +1,264 @@
+#include "MenuCommandsTest.h"
+#include "WindowFixture.h"
+
+#include "FtpServerProcess.h"
+#include "ImageView.h"
+#include "ToggleCheckBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <functional>
+
+namespace {
+
+// Handles each modal dialog as it shows, with the given answer.
+struct ModalAnswerer
+{
+    QStringList seen; // "title|text" of each message box
+    QTimer timer;
+    explicit ModalAnswerer(std::function<void(QWidget *)> answer = {})
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                seen << box->windowTitle() + "|" + box->text() + "|" + box->detailedText();
+                if (!answer)
+                    box->accept();
+            }
+            if (answer)
+                answer(modal);
+        });
+        timer.start(10);
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+void MenuCommandsTest::init()
+{
+    for (const char *scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
+    m_urls.opened.clear();
+}
+
+void MenuCommandsTest::cleanup()
+{
+    for (const char *scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void MenuCommandsTest::uploadSendsThePicture()
+{
+    FtpServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    WindowFixture f(true,
+        {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
+            {"Folder", "/login/"}});
+    f.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(f.log().mid(0, 2),
+        QStringList({"Captured image sent to server!", "Sending captured image to server ..."}));
+    QFile sent(server.login() + "/vuestrellite.jpg");
+    QFile local(f.folder.filePath("vuestrellite.jpg"));
+    QVERIFY(sent.open(QIODevice::ReadOnly) && local.open(QIODevice::ReadOnly));
+    QCOMPARE(sent.readAll(), local.readAll());
+}
+
+void MenuCommandsTest::refusedUploadShowsTheReason()
+{
+    FtpServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    WindowFixture f(
+        true, {{"Server", server.address()}, {"User", "cam"}, {"Password", "wrong-one"}});
+    ModalAnswerer answer;
+    f.find<QPushButton>("cmdSend")->click();
+    QCOMPARE(f.log().first(), QString("Sending captured image to server ..."));
+    QCOMPARE(answer.seen.size(), 1);
+    const QStringList box = answer.seen.first().split('|');
+    QCOMPARE(
+        box.mid(0, 2), QStringList({"FTP Error", "Could not transfer the image to the server!"}));
+    QVERIFY2(box.at(2).contains("530"), qPrintable(box.at(2)));
+    QVERIFY(!box.at(2).contains("wrong-one"));
+}
+
+void MenuCommandsTest::browsingThePages()
+{
+    WindowFixture f(
+        true, {{"Server", "cam.example.net"}, {"Folder", "/public_html/cam/"}, {"EnableFTP", "0"}});
+    f.find<QAction>("mnuLocalSingle")->trigger();
+    QCOMPARE(f.log().first(), QString("Local single-image HTML file not found!"));
+    QVERIFY(m_urls.opened.isEmpty());
+    f.find<QPushButton>("cmdSend")->click(); // writes the page
+    f.find<QAction>("mnuLocalSingle")->trigger();
+    QCOMPARE(m_urls.opened.value(0), QUrl::fromLocalFile(f.folder.filePath("vuestrellite.htm")));
+    f.find<QAction>("mnuOnlineSingle")->trigger(); // "p_h" is ticked by default
+    QCOMPARE(m_urls.opened.value(1), QUrl("http://cam.example.net/cam/vuestrellite.htm"));
+    f.find<ToggleCheckBox>("chkRemovePH")->setValue(0);
+    f.find<QAction>("mnuOnlineSingle")->trigger();
+    QCOMPARE(
+        m_urls.opened.value(2), QUrl("http://cam.example.net/public_html/cam/vuestrellite.htm"));
+}
+
+void MenuCommandsTest::emailHandsOverThePicture()
+{
+    WindowFixture f(true, {{"Title", "Garden & Pond?"}, {"EnableFTP", "0"}});
+    f.find<QPushButton>("cmdSend")->click();
+    QApplication::clipboard()->setText("something else");
+    f.find<QPushButton>("cmdSendEmail")->click();
+    QCOMPARE(f.log().mid(0, 3),
+        QStringList({"Default email software opened with image",
+            "Image is on the clipboard for pasting into email.",
+            "Last captured image copied to clipboard"}));
+    QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+        f.find<ImageView>("Picture2")->picture().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(m_urls.opened.size(), 1);
+    const QUrlQuery query(m_urls.opened.first());
+    QCOMPARE(query.queryItemValue("subject"), QString("Webcam Image"));
+    QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded), QString("Garden & Pond?\r\n\r\n"));
+    QCOMPARE(query.queryItems().size(), 2);
+}
+
+void MenuCommandsTest::copyPrintWithoutDeviceOrPrinter()
+{
+    VideoEnvironment video("none");
+    WindowFixture f;
+    f.find<QAction>("mnuCopyWebCam")->trigger();
+    QVERIFY2(f.log().first().startsWith("WebCam image not copied: "), qPrintable(f.log().first()));
+    f.find<QAction>("mnuPrint")->trigger(); // no printer on this machine
+    QCOMPARE(f.log().first(), QString("No printer is set up"));
+    QVERIFY(f.window->isEnabled());
+}
+
+void MenuCommandsTest::saveAsWritesTheChosenFormat_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // empty: cancelled
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("BMP") << "mnuSaveAsBMP"
+                         << "shot"
+                         << "shot.bmp" << QByteArray("bmp");
+    QTest::newRow("GIF") << "mnuSaveAsGIF"
+                         << "shot.gif"
+                         << "shot.gif" << QByteArray("gif");
+    QTest::newRow("JPG") << "mnuSaveAsJPG"
+                         << "shot"
+                         << "shot.jpg" << QByteArray("jpeg");
+    QTest::newRow("cancel") << "mnuSaveAsJPG"
+                            << ""
+                            << "" << QByteArray();
+}
+
+void MenuCommandsTest::saveAsWritesTheChosenFormat()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, format);
+    WindowFixture f;
+    QString title;
+    ModalAnswerer answer([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        if (typed.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(typed);
+        static_cast<QDialog *>(dialog)->accept(); // the file dialog hides it
+    });
+    f.find<QAction>(action.toLatin1().constData())->trigger();
+    QCOMPARE(title, QString("Save As"));
+    const QStringList files = QDir(f.folder.path()).entryList({"shot*"});
+    if (written.isEmpty()) {
+        QVERIFY(files.isEmpty());
+        return;
+    }
+    QCOMPARE(files, QStringList({written}));
+    QImageReader reader(f.folder.filePath(written));
+    QCOMPARE(reader.format(), format);
+    QCOMPARE(reader.size(), QSize(160, 120));
+}
+
+void MenuCommandsTest::onlineUpdate_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << false << QStringList{"Patchwell", "Update"} << false;
+    QTest::newRow("no Update") << true << QStringList{"Patchwell"} << true;
+    QTest::newRow("Update without Patchwell") << true << QStringList{"Update"} << false;
+    QTest::newRow("both") << true << QStringList{"Patchwell", "Update"} << true;
+}
+
+void MenuCommandsTest::onlineUpdate()
+{
+    QFETCH(bool, ok);
+    QFETCH(QStringList, present);
+    QFETCH(bool, closes);
+    WindowFixture f;
+    for (const QString &name : present)
+        writeFile(f.folder.filePath(name), name.toUtf8());
+    f.window->show();
+    ModalAnswerer answer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->windowTitle() == "Online Update" && !ok)
+            box->button(QMessageBox::Cancel)->click();
+        else if (box)
+            box->button(QMessageBox::Ok)->click();
+    });
+    f.find<QAction>("mnuOnlineUpdate")->trigger();
+    QCOMPARE(answer.seen.value(0).section('|', 0, 1),
+        QString("Online Update|Vuestrel-Divo will close to check for online updates!"));
+    QCOMPARE(f.window->isVisible(), !closes);
+    QCOMPARE(f.started, closes ? QStringList{f.folder.filePath("Patchwell")} : QStringList());
+    if (closes) {
+        QCOMPARE(f.log().first().left(8), QString("Stopped "));
+        QFile updater(f.folder.filePath("Patchwell"));
+        QVERIFY(updater.open(QIODevice::ReadOnly));
+        QCOMPARE(updater.readAll(),
+            present.contains("Update") ? QByteArray("Update") : QByteArray("Patchwell"));
+    }
+    if (ok && !closes) {
+        QCOMPARE(answer.seen.value(1).section('|', 0, 1),
+            QString("Patchwell|Error updating Vuestrel-Divo.  Close all programs and try again!"));
+        QVERIFY(QFile::exists(f.folder.filePath("Update")));
+    }
+}
+
+void MenuCommandsTest::updaterFilesAtStartup()
+{
+    WindowFixture f;
+    QFile data(f.folder.filePath("Patchwell.dat"));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    QCOMPARE(data.readAll(), QByteArray("VuestrelDivo\r\nVuestrelDivo\r\n5.5.288.487424"));
+    QFile::remove(f.folder.filePath("vuestrellite"));
+    f.open();
+    f.window->Form_Load();
+    QCOMPARE(f.log().size(), 2);
+    QVERIFY2(f.log().first().startsWith("Startup problem: updater files: "),
+        qPrintable(f.log().first()));
+    QVERIFY(f.log().last().startsWith("Started "));
+    QVERIFY(f.window->state().Ready);
+}
