@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -185,4 +187,24 @@ void CaptureTest::unwritableImageNameIsReported()
     f.find<QLineEdit>("txtImageFile")->setText("cam.jpg"); // the next cycle starts afresh
     f.find<QPushButton>("cmdSend")->click();
     QCOMPARE(f.log().at(1), QString("Single image HTML file saved locally"));
+}
+
+// The headless command reads the same store and must publish what the window publishes.
+// The time line is off so that both pictures carry the same text.
+void CaptureTest::headlessCommandMakesTheSameFiles()
+{
+    WindowFixture f(true,
+        {{"EnableFTP", "0"}, {"TopOption", "0"}, {"Title", "Pond & Garden"}, {"Split", "0"},
+            {"Reverse", "0"}, {"FramesIndex", "3"}, {"BGColor", "16744448"}});
+    f.find<QPushButton>("cmdSend")->click();
+    QTemporaryDir out;
+    QProcess command;
+    command.start(CAPTURE_EXE, {"--device", "none", "--dir", out.path(), "--no-upload"});
+    QVERIFY(command.waitForFinished(60000));
+    QCOMPARE(command.exitCode(), 0);
+    const QImage headless(out.filePath("vuestrellite.jpg"));
+    const QImage window(f.folder.filePath("vuestrellite.jpg"));
+    QCOMPARE(headless, window);
+    QCOMPARE(
+        readAll(out.filePath("vuestrellite.htm")), readAll(f.folder.filePath("vuestrellite.htm")));
 }

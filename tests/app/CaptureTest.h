@@ -14,4 +14,5 @@ private slots:
     void firstPictureAtStartup_data();
     void firstPictureAtStartup();
     void unwritableImageNameIsReported();
+    void headlessCommandMakesTheSameFiles();
 };
