@@ -25,7 +25,7 @@ frmMain::frmMain(Options options, QWidget *parent)
     , m_options(std::move(options))
     , m_statusLog(new StatusLogModel(this))
     , m_vx(new VideoCapture(this))
-    , m_ftp(new FtpUpload({}, this))
+    , m_ftp(new FtpUpload(m_options.ftpLimits, this))
     , m_sounds(new Sounds(this))
 {
     initResources();

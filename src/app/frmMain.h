@@ -2,6 +2,7 @@
 
 #include "ProgramState.h"
 #include "commands/OnlineUpdate.h"
+#include "publish/FtpLimits.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -40,6 +41,8 @@ public:
         // Starts the updater; replaced in tests so that nothing is started.
         std::function<bool(const QString &, const QString &)> updaterStarter
             = OnlineUpdate::startDetached;
+        FtpLimits ftpLimits; // how long an upload may wait for the server
+
     };
 
     explicit frmMain(Options options, QWidget *parent = nullptr);

@@ -100,6 +100,31 @@ void MenuCommandsTest::refusedUploadShowsTheReason()
     QVERIFY(!box.at(2).contains("wrong-one"));
 }
 
+void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
+{
+    using namespace std::chrono_literals;
+    FtpServerProcess server({"--stall-uploads"});
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    WindowFixture f(false, {{"Server", server.address()}, {"User", "cam"},
+                               {"Password", FtpServerProcess::password}, {"Folder", "/login/"}});
+    FtpLimits limits;
+    limits.connectTimeout = 5s;
+    limits.stallTimeout = 1s;
+    f.window = std::make_unique<frmMain>(frmMain::Options{f.folder.path(), {}, [&] { return f.now; },
+        OnlineUpdate::startDetached, limits});
+    f.window->Form_Load();
+    int eventPasses = 0; // the window's own events keep being handled during the upload
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++eventPasses; });
+    beat.start(20);
+    ModalAnswerer answer;
+    f.find<QPushButton>("cmdSend")->click();
+    QVERIFY2(eventPasses > 20, qPrintable(QString::number(eventPasses)));
+    QCOMPARE(answer.seen.size(), 1);
+    QVERIFY2(answer.seen.first().contains("libcurl error 28"), qPrintable(answer.seen.first()));
+    QVERIFY(!f.log().contains("Captured image sent to server!"));
+}
+
 void MenuCommandsTest::browsingThePages()
 {
     WindowFixture f(

@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void uploadSendsThePicture();
     void refusedUploadShowsTheReason();
+    void silentServerIsGivenUpWhileTheWindowRuns();
     void browsingThePages();
     void emailHandsOverThePicture();
     void copyPrintWithoutDeviceOrPrinter();

@@ -264,15 +264,22 @@ void FtpClientTest::stalledTransferHitsNoProgressLimit()
     FtpServerProcess server({QStringLiteral("--stall-uploads")});
     REQUIRE_SERVER(server);
     LocalPicture local(pictureBytes(64 * 1024 * 1024));
+    const QByteArray previous = pictureBytes(1000);
+    QFile old(server.root() + QStringLiteral("/cam.jpg"));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(previous) == previous.size());
+    old.close();
     FtpClient client(limits(5s, 1s));
     QVERIFY(connectTo(client, server.address()).ok());
     QElapsedTimer clock;
     clock.start();
-    const FtpResult result = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    const FtpResult result = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
 
     QCOMPARE(result.curlCode, 28);
     QVERIFY2(clock.elapsed() < 20000, "the no-progress limit was not applied");
-    QCOMPARE(filesBelow(server.root()), QStringList());
+    // The cut transfer went to a temporary name: the previous picture is still whole.
+    QCOMPARE(filesBelow(server.root()), QStringList({QStringLiteral("cam.jpg")}));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), previous);
 }
 
 void FtpClientTest::ftpsWithTrustedCertificate()
