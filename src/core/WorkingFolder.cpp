@@ -1,6 +1,7 @@
 #include "WorkingFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -14,7 +15,17 @@ QString choose(const QString &programFolder)
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/Vuestrel-Divo");
     QDir().mkpath(data);
+    provideDefaults(programFolder, data);
     return data;
+}
+
+void provideDefaults(const QString &programFolder, const QString &folder)
+{
+    for (const char *sound : {"camera.wav", "smile.wav"}) {
+        const QString target = QDir(folder).filePath(QLatin1String(sound));
+        if (!QFileInfo::exists(target))
+            QFile::copy(QDir(programFolder).filePath(QLatin1String(sound)), target);
+    }
 }
 
 } // namespace WorkingFolder

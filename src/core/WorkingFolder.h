@@ -9,4 +9,8 @@ namespace WorkingFolder {
 // created when missing. An installed copy in /usr cannot write beside itself.
 QString choose(const QString &programFolder);
 
+// Copies the program's default sound files into folder where they are not there yet, so a
+// user can replace them there.
+void provideDefaults(const QString &programFolder, const QString &folder);
+
 } // namespace WorkingFolder

@@ -1,6 +1,7 @@
 #include "CaptureTest.h"
 #include "WindowFixture.h"
 
+#include "ColorSwatch.h"
 #include "ImageView.h"
 #include "Sounds.h"
 #include "ToggleCheckBox.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -109,6 +111,28 @@ void CaptureTest::autoRefreshCapturesOnCaptionChanges()
     QCOMPARE(f.window->canvasFont().pointSize(), 36);
     f.find<ToggleCheckBox>("chkEnableCaption")->click(); // no trigger of its own
     QCOMPARE(cycles.count(), 2);
+}
+
+// Cancel keeps the colour; a capture follows either way while Auto-Refresh is on.
+void CaptureTest::colourChooserSetsTheSwatch()
+{
+    WindowFixture f(true, {{"EnableFTP", "0"}, {"TestMode", "1"}});
+    QSignalSpy cycles(f.window.get(), &frmMain::cycleStarted);
+    auto *swatch = f.find<ColorSwatch>("lblBGColor");
+    for (bool accept : {false, true}) {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
+                dialog->setCurrentColor(Qt::green);
+                accept ? dialog->accept() : dialog->reject();
+            }
+        });
+        answer.start(10);
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        QCOMPARE(swatch->color(), accept ? QColor(Qt::green) : QColor(255, 255, 0));
+    }
+    QCOMPARE(cycles.count(), 2);
+    QCOMPARE(f.find<ImageView>("Picture2")->picture().pixelColor(5, 6), QColor(Qt::green));
 }
 
 void CaptureTest::silentSilencesBothSounds()

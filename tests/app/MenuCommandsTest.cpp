@@ -105,13 +105,14 @@ void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
     using namespace std::chrono_literals;
     FtpServerProcess server({"--stall-uploads"});
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
-    WindowFixture f(false, {{"Server", server.address()}, {"User", "cam"},
-                               {"Password", FtpServerProcess::password}, {"Folder", "/login/"}});
+    WindowFixture f(false,
+        {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
+            {"Folder", "/login/"}});
     FtpLimits limits;
     limits.connectTimeout = 5s;
     limits.stallTimeout = 1s;
-    f.window = std::make_unique<frmMain>(frmMain::Options{f.folder.path(), {}, [&] { return f.now; },
-        OnlineUpdate::startDetached, limits});
+    f.window = std::make_unique<frmMain>(frmMain::Options{
+        f.folder.path(), {}, [&] { return f.now; }, OnlineUpdate::startDetached, limits});
     f.window->Form_Load();
     int eventPasses = 0; // the window's own events keep being handled during the upload
     QTimer beat;

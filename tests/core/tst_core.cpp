@@ -20,6 +20,7 @@ private slots:
     void startupSkipsAStepThatFailsAgain();
     void workingFolderIsTheProgramFolderWhenWritable();
     void workingFolderFallsBackToUserData();
+    void defaultSoundsAreCopiedOnce();
 };
 
 void CoreTest::generalDate_data()
@@ -129,6 +130,27 @@ void CoreTest::workingFolderFallsBackToUserData()
     QTemporaryDir program;
     QCOMPARE(WorkingFolder::choose(program.path() + "/missing"), expected);
     QVERIFY(QFileInfo(expected).isDir());
+}
+
+void CoreTest::defaultSoundsAreCopiedOnce()
+{
+    QTemporaryDir program;
+    QTemporaryDir data;
+    for (const char *name : {"/camera.wav", "/smile.wav"}) {
+        QFile sound(program.path() + name);
+        QVERIFY(sound.open(QIODevice::WriteOnly));
+        sound.write(name);
+    }
+    QFile mine(data.path() + "/smile.wav");
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own");
+    mine.close();
+    WorkingFolder::provideDefaults(program.path(), data.path());
+    QFile camera(data.path() + "/camera.wav");
+    QVERIFY(camera.open(QIODevice::ReadOnly));
+    QCOMPARE(camera.readAll(), QByteArray("/camera.wav"));
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("the user's own"));
 }
 
 VD_TEST_MAIN(QCoreApplication, CoreTest)

@@ -272,7 +272,8 @@ void FtpClientTest::stalledTransferHitsNoProgressLimit()
     QVERIFY(connectTo(client, server.address()).ok());
     QElapsedTimer clock;
     clock.start();
-    const FtpResult result = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
+    const FtpResult result
+        = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
 
     QCOMPARE(result.curlCode, 28);
     QVERIFY2(clock.elapsed() < 20000, "the no-progress limit was not applied");
