@@ -39,15 +39,7 @@ std::optional<QString> frmMain::storedText(const SettingKey &key)
         if (secret.value)
             return secret.value;
     }
-    const SettingsStore::Read stored = SettingsStore().read(key.key);
-    switch (stored.presence) {
-    case SettingsStore::Presence::Absent:
-        return key.defaultText;
-    case SettingsStore::Presence::Text:
-        return stored.text;
-    default:
-        return std::nullopt;
-    }
+    return SettingsStore().textOrDefault(key);
 }
 
 bool frmMain::assignSetting(const SettingKey &key, const QString &text)

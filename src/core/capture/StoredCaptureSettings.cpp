@@ -118,15 +118,7 @@ std::optional<QString> StoredCaptureSettings::storedText(const SettingKey &key)
         if (std::optional<QString> secret = CredentialStore().read(key.key).value)
             return secret;
     }
-    const SettingsStore::Read stored = SettingsStore().read(key.key);
-    switch (stored.presence) {
-    case SettingsStore::Presence::Absent:
-        return key.defaultText;
-    case SettingsStore::Presence::Text:
-        return stored.text;
-    default:
-        return std::nullopt;
-    }
+    return SettingsStore().textOrDefault(key);
 }
 
 const QList<int> &StoredCaptureSettings::fontSizes()

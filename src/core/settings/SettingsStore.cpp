@@ -24,6 +24,19 @@ SettingsStore::Read SettingsStore::read(const QString &key) const
     return {Presence::Text, value.toString()};
 }
 
+std::optional<QString> SettingsStore::textOrDefault(const SettingKey &key) const
+{
+    const Read stored = read(key.key);
+    switch (stored.presence) {
+    case Presence::Absent:
+        return key.defaultText;
+    case Presence::Text:
+        return stored.text;
+    default:
+        return std::nullopt;
+    }
+}
+
 void SettingsStore::write(const QString &key, const QString &text)
 {
     m_settings.setValue(inSection(key), text);

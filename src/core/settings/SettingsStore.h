@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsTable.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,9 @@ public:
     SettingsStore();
 
     Read read(const QString &key) const;
+    // The stored text, the key's default when nothing is stored, nothing when what is
+    // stored is not a text.
+    std::optional<QString> textOrDefault(const SettingKey &key) const;
     void write(const QString &key, const QString &text);
     void remove(const QString &key);
 
