@@ -10,7 +10,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VD_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vuestrel.png")));
 
-    frmMain window({QApplication::applicationDirPath(), app.arguments().mid(1)});
+    frmMain::Options options;
+    options.programFolder = QApplication::applicationDirPath();
+    options.arguments = app.arguments().mid(1);
+    frmMain window(options);
     window.Form_Load();
     window.show();
     return app.exec();

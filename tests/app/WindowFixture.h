@@ -45,12 +45,15 @@ struct WindowFixture
     // A new window in place of the old one, over the same folder and store.
     void open(const QStringList &arguments = {})
     {
-        window = std::make_unique<frmMain>(
-            frmMain::Options{folder.path(), arguments, [this] { return now; },
-                [this](const QString &program, const QString &) {
-                    started << program;
-                    return startSucceeds;
-                }});
+        frmMain::Options options;
+        options.programFolder = folder.path();
+        options.arguments = arguments;
+        options.clock = [this] { return now; };
+        options.updaterStarter = [this](const QString &program, const QString &) {
+            started << program;
+            return startSucceeds;
+        };
+        window = std::make_unique<frmMain>(options);
     }
 
     template<typename T> T *find(const char *name) const
