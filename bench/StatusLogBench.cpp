@@ -1,17 +1,16 @@
 // Cost of one new status line when the log already holds many, with the list view
 // showing it as in the window. The log is never trimmed, so this must not grow with it.
 #include "StatusLogModel.h"
+#include "StatusLogView.h"
 
 #include <QApplication>
-#include <QListView>
 
 #include <benchmark/benchmark.h>
 
 static void BM_PrependToLongLog(benchmark::State &state)
 {
     StatusLogModel model;
-    QListView view;
-    view.setUniformItemSizes(true);
+    StatusLogView view;
     view.setModel(&model);
     view.resize(257, 30);
     view.show();

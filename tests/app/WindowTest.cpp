@@ -4,11 +4,11 @@
 #include "DateTimeText.h"
 #include "ToggleCheckBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -162,7 +162,7 @@ void WindowTest::popupOpensOnlyOnRightButton()
 {
     WindowFixture f;
     f.window->show();
-    auto *viewport = f.find<QListView>("lstStatus")->viewport();
+    auto *viewport = f.find<QAbstractItemView>("lstStatus")->viewport();
     auto *popup = f.find<QMenu>("mnuPopUp");
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!popup->isVisible());
