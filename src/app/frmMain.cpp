@@ -3,11 +3,14 @@
 
 #include "Sounds.h"
 #include "StatusLogModel.h"
+#include "commands/HelpLinks.h"
+#include "commands/MailLinks.h"
 #include "publish/FtpUpload.h"
 #include "video/VideoCapture.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -122,6 +125,30 @@ void frmMain::wireMenus()
     connect(ui->mnuPopUp160, &QAction::triggered, this, [this] { setFrameSizeFromMenu(160, 120); });
     connect(ui->mnuPopUp240, &QAction::triggered, this, [this] { setFrameSizeFromMenu(240, 180); });
     connect(ui->mnuPopUp320, &QAction::triggered, this, [this] { setFrameSizeFromMenu(320, 240); });
+}
+
+void frmMain::wireCommands()
+{
+    connect(ui->mnuSaveAsBMP, &QAction::triggered, this, [this] { saveAs(QStringLiteral("bmp")); });
+    connect(ui->mnuSaveAsGIF, &QAction::triggered, this, [this] { saveAs(QStringLiteral("gif")); });
+    connect(ui->mnuSaveAsJPG, &QAction::triggered, this, [this] { saveAs(QStringLiteral("jpg")); });
+    connect(ui->mnuCopy, &QAction::triggered, this, &frmMain::mnuCopy_Click);
+    connect(ui->mnuCopyWebCam, &QAction::triggered, this, &frmMain::mnuCopyWebCam_Click);
+    connect(ui->mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(ui->mnuEmailDefault, &QAction::triggered, this, &frmMain::mnuEmailDefault_Click);
+    connect(ui->cmdSendEmail, &QPushButton::clicked, this, &frmMain::mnuEmailDefault_Click);
+    connect(ui->mnuLocalSingle, &QAction::triggered, this, &frmMain::mnuLocalSingle_Click);
+    connect(ui->mnuOnlineSingle, &QAction::triggered, this, &frmMain::mnuOnlineSingle_Click);
+    connect(ui->mnuEmailAuthor, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(MailLinks::author()); });
+    connect(ui->mnushareware, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(HelpLinks::fullEditionSite()); });
+    connect(ui->mnuFreeware, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(HelpLinks::programSite()); });
+    connect(ui->mnuOnlineHelp, &QAction::triggered, this,
+        [] { QDesktopServices::openUrl(HelpLinks::onlineHelp()); });
+    connect(ui->mnuOnlineUpdate, &QAction::triggered, this, &frmMain::mnuOnlineUpdate_Click);
+    connect(ui->mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
 }
 
 // The device's own reports go to the status log as they happen.

@@ -42,7 +42,6 @@ public:
         std::function<bool(const QString &, const QString &)> updaterStarter
             = OnlineUpdate::startDetached;
         FtpLimits ftpLimits; // how long an upload may wait for the server
-
     };
 
     explicit frmMain(Options options, QWidget *parent = nullptr);
@@ -119,6 +118,7 @@ private:
     void wireEvents();
     void wireCaptionOptions();
     void wireMenus();
+    void wireCommands();
     void wireVideo();
     void AutoRefresh();
     void chooseColor(ColorSwatch *swatch);
@@ -165,7 +165,6 @@ private:
     void openInDesktop(const QUrl &url);
 
     // frmMainCommands.cpp
-    void wireCommands();
     void saveAs(const QString &suffix);
 
     // frmMainGeometry.cpp

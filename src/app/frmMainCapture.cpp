@@ -64,12 +64,12 @@ bool frmMain::CaptureScreen()
 {
     bool usedDefault = m_state.NoVideo;
     const QImage picture = takePicture(&usedDefault);
-    const QColor background = palette().color(QPalette::Button);
+    const CaptionOptions options = captionOptions();
     if (ui->chkEnableCaption->value() == 1) {
         const QString now = DateTimeText::captionText(m_options.clock(), QLocale::system());
-        m_canvas = CaptionCompositor::compose(picture, m_canvasSize, captionOptions(), now);
+        m_canvas = CaptionCompositor::compose(picture, m_canvasSize, options, now);
     } else {
-        m_canvas = CaptionCompositor::canvas(picture, m_canvasSize, background);
+        m_canvas = CaptionCompositor::canvas(picture, m_canvasSize, options.background);
     }
     handOver(m_canvas);
     PlayTransferSound();

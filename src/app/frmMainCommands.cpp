@@ -2,7 +2,6 @@
 #include "ui_frmMain.h"
 
 #include "PicturePrinter.h"
-#include "commands/HelpLinks.h"
 #include "commands/MailLinks.h"
 #include "commands/OnlineUpdate.h"
 #include "frmAbout.h"
@@ -74,30 +73,6 @@ void frmMain::mnuEmailDefault_Click()
     }
     QDesktopServices::openUrl(link);
     UpdateStatus(QStringLiteral("Default email software opened with image"));
-}
-
-void frmMain::wireCommands()
-{
-    connect(ui->mnuSaveAsBMP, &QAction::triggered, this, [this] { saveAs(QStringLiteral("bmp")); });
-    connect(ui->mnuSaveAsGIF, &QAction::triggered, this, [this] { saveAs(QStringLiteral("gif")); });
-    connect(ui->mnuSaveAsJPG, &QAction::triggered, this, [this] { saveAs(QStringLiteral("jpg")); });
-    connect(ui->mnuCopy, &QAction::triggered, this, &frmMain::mnuCopy_Click);
-    connect(ui->mnuCopyWebCam, &QAction::triggered, this, &frmMain::mnuCopyWebCam_Click);
-    connect(ui->mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
-    connect(ui->mnuEmailDefault, &QAction::triggered, this, &frmMain::mnuEmailDefault_Click);
-    connect(ui->cmdSendEmail, &QPushButton::clicked, this, &frmMain::mnuEmailDefault_Click);
-    connect(ui->mnuLocalSingle, &QAction::triggered, this, &frmMain::mnuLocalSingle_Click);
-    connect(ui->mnuOnlineSingle, &QAction::triggered, this, &frmMain::mnuOnlineSingle_Click);
-    connect(ui->mnuEmailAuthor, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(MailLinks::author()); });
-    connect(ui->mnushareware, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(HelpLinks::fullEditionSite()); });
-    connect(ui->mnuFreeware, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(HelpLinks::programSite()); });
-    connect(ui->mnuOnlineHelp, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(HelpLinks::onlineHelp()); });
-    connect(ui->mnuOnlineUpdate, &QAction::triggered, this, &frmMain::mnuOnlineUpdate_Click);
-    connect(ui->mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
 }
 
 void frmMain::mnuOnlineUpdate_Click()

@@ -153,35 +153,38 @@ float frmMain::windowEdge(const QString &edge) const
     return float(y()) * twipsPerPixelY();
 }
 
+namespace {
+
+// The program state items kept as 32-bit whole numbers; "Layout" is the one 16-bit item.
+qint32 ProgramState::*wholeField(const QString &name)
+{
+    static const std::pair<const char *, qint32 ProgramState::*> fields[]
+        = {{"Interval", &ProgramState::Interval}, {"ImageCount", &ProgramState::ImageCount},
+            {"SettingsIndex", &ProgramState::SettingsIndex}, {"iWidth", &ProgramState::iWidth},
+            {"iHeight", &ProgramState::iHeight}};
+    for (const auto &[field, member] : fields) {
+        if (name == QLatin1String(field))
+            return member;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 qint32 frmMain::stateNumber(const QString &name) const
 {
     if (name == QLatin1String("Layout"))
         return m_state.Layout;
-    const ProgramState &s = m_state;
-    const QList<std::pair<const char *, qint32>> numbers{{"Interval", s.Interval},
-        {"ImageCount", s.ImageCount}, {"SettingsIndex", s.SettingsIndex}, {"iWidth", s.iWidth},
-        {"iHeight", s.iHeight}};
-    for (const auto &[field, value] : numbers) {
-        if (name == QLatin1String(field))
-            return value;
-    }
-    return 0;
+    const auto field = wholeField(name);
+    return field ? m_state.*field : 0;
 }
 
 void frmMain::setStateNumber(const QString &name, qint32 value)
 {
     if (name == QLatin1String("Layout"))
         m_state.Layout = qint16(value);
-    else if (name == QLatin1String("Interval"))
-        m_state.Interval = value;
-    else if (name == QLatin1String("ImageCount"))
-        m_state.ImageCount = value;
-    else if (name == QLatin1String("SettingsIndex"))
-        m_state.SettingsIndex = value;
-    else if (name == QLatin1String("iWidth"))
-        m_state.iWidth = value;
-    else if (name == QLatin1String("iHeight"))
-        m_state.iHeight = value;
+    else if (const auto field = wholeField(name))
+        m_state.*field = value;
 }
 
 // Completes the loading: the countdown shows its full length, the font list holds the
