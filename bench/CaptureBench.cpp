@@ -2,11 +2,14 @@
 // frame is what a device hands over (RGB888, a fresh buffer each time), with enough
 // detail and noise that the encoder works as hard as on a camera picture.
 #include "capture/CaptionCompositor.h"
-#include "capture/CaptureRun.h"
+#include "capture/CaptureCycle.h"
 #include "capture/JpegEncoder.h"
+#include "capture/StoredCaptureSettings.h"
+#include "frmMain.h"
+#include "settings/SettingsStore.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,9 +33,9 @@ QImage cameraFrame(int width, int height)
     return frame;
 }
 
-StoredCaptureSettings::Values settingsFor(int width, int height)
+CaptureOptions settingsFor(int width, int height)
 {
-    StoredCaptureSettings::Values v = StoredCaptureSettings::fromTexts(
+    CaptureOptions v = StoredCaptureSettings::fromTexts(
         [](const SettingKey &key) -> std::optional<QString> { return key.defaultText; });
     v.iWidth = width;
     v.iHeight = height;
@@ -41,6 +44,33 @@ StoredCaptureSettings::Values settingsFor(int width, int height)
 
 const QDateTime Moment(QDate(2005, 12, 14), QTime(9, 46, 5));
 const QString DateTime = QStringLiteral("12/14/2005 9:46:05 AM");
+
+// Two pieces of work timed one after the other in every iteration, so that both see the
+// same machine load; the counters give their ratio.
+class Alternation
+{
+public:
+    template<typename F> void first(F &&work) { m_firstNs += timed(work); }
+    template<typename F> void second(F &&work) { m_secondNs += timed(work); }
+    void report(benchmark::State &state) const
+    {
+        const double n = double(state.iterations());
+        state.counters["cycle_ms"] = double(m_firstNs) / n / 1e6;
+        state.counters["encode_ms"] = double(m_secondNs) / n / 1e6;
+        state.counters["ratio"] = m_secondNs ? double(m_firstNs) / double(m_secondNs) : 0.0;
+    }
+
+private:
+    template<typename F> qint64 timed(F &work)
+    {
+        m_clock.start();
+        work();
+        return m_clock.nsecsElapsed();
+    }
+    QElapsedTimer m_clock;
+    qint64 m_firstNs = 0;
+    qint64 m_secondNs = 0;
+};
 
 } // namespace
 
@@ -58,7 +88,7 @@ static void BM_CaptionLayoutAndDraw(benchmark::State &state)
 static void BM_JpegOfComposed(benchmark::State &state)
 {
     const auto v = settingsFor(int(state.range(0)), int(state.range(1)));
-    const QImage composed = CaptureRun::compose(cameraFrame(v.iWidth, v.iHeight), v, DateTime);
+    const QImage composed = CaptureCycle::compose(cameraFrame(v.iWidth, v.iHeight), v, DateTime);
     JpegEncoder encoder;
     for (auto _ : state)
         benchmark::DoNotOptimize(encoder.encode(composed, 95).bytes.size());
@@ -80,13 +110,12 @@ static void BM_WholeCycle(benchmark::State &state)
     const auto v = settingsFor(int(state.range(0)), int(state.range(1)));
     const QImage frame = cameraFrame(v.iWidth, v.iHeight);
     QTemporaryDir dir;
-    CaptureRun run(dir.path());
+    CaptureCycle cycle(dir.path());
     for (auto _ : state) {
         state.PauseTiming();
         QImage fresh = frame.copy();
         state.ResumeTiming();
-        const CaptureRun::Outcome out
-            = run.run(v, std::move(fresh), CaptureRun::Source::Device, Moment);
+        const CaptureCycle::Outcome out = cycle.run(v, std::move(fresh), false, Moment);
         if (!out.ok())
             state.SkipWithError(qPrintable(out.error));
     }
@@ -99,25 +128,47 @@ static void BM_CycleOverEncode(benchmark::State &state)
     const auto v = settingsFor(int(state.range(0)), int(state.range(1)));
     const QImage frame = cameraFrame(v.iWidth, v.iHeight);
     QTemporaryDir dir;
-    CaptureRun run(dir.path());
+    CaptureCycle cycle(dir.path());
     JpegEncoder reference;
-    qint64 cycleNs = 0;
-    qint64 encodeNs = 0;
-    QElapsedTimer clock;
+    Alternation pair;
     for (auto _ : state) {
         QImage fresh = frame.copy();
-        clock.start();
-        benchmark::DoNotOptimize(
-            run.run(v, std::move(fresh), CaptureRun::Source::Device, Moment).ok());
-        cycleNs += clock.nsecsElapsed();
-        clock.start();
-        benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size());
-        encodeNs += clock.nsecsElapsed();
+        pair.first([&] { benchmark::DoNotOptimize(cycle.run(v, std::move(fresh), false, Moment).ok()); });
+        pair.second([&] { benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size()); });
     }
-    const double n = double(state.iterations());
-    state.counters["cycle_ms"] = double(cycleNs) / n / 1e6;
-    state.counters["encode_ms"] = double(encodeNs) / n / 1e6;
-    state.counters["ratio"] = encodeNs ? double(cycleNs) / double(encodeNs) : 0.0;
+    pair.report(state);
+}
+
+// The window's whole cycle as a Capture click runs it, uploads off: the test-pattern camera
+// at the frame size, captions, the hand-over to the clipboard and the image view, JPEG and
+// page. Against the encode of a camera frame of the same size.
+static void BM_WindowCycleOverEncode(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    QTemporaryDir program;
+    SettingsStore store;
+    store.removeSection();
+    store.write("EnableFTP", "0");
+    store.write("Silent", "1"); // no beep for the missing shutter sound
+    store.write("iWidth", QString::number(width));
+    store.write("iHeight", QString::number(height));
+    store.sync();
+    qputenv("VUESTREL_VIDEO", "test");
+    frmMain::Options options;
+    options.programFolder = program.path();
+    frmMain window(options);
+    window.Form_Load();
+    const QImage frame = cameraFrame(width, height);
+    JpegEncoder reference;
+    Alternation pair;
+    for (auto _ : state) {
+        pair.first([&] { window.cmdSend_Click(); });
+        pair.second([&] { benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size()); });
+    }
+    pair.report(state);
+    if (window.state().ImageCount != qint32(state.iterations()))
+        state.SkipWithError("a window cycle wrote no JPEG");
 }
 
 #define VD_SIZES                                                                                   \
@@ -127,12 +178,15 @@ BENCHMARK(BM_JpegOfComposed)->VD_SIZES;
 BENCHMARK(BM_EncodeAlone)->VD_SIZES;
 BENCHMARK(BM_WholeCycle)->VD_SIZES;
 BENCHMARK(BM_CycleOverEncode)->VD_SIZES;
+BENCHMARK(BM_WindowCycleOverEncode)->VD_SIZES;
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QTemporaryDir config; // the window's settings go here, not to the user's own
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

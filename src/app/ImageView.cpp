@@ -21,7 +21,7 @@ bool ImageView::PasteFromClipboard()
     return true;
 }
 
-FileWriteResult ImageView::SaveJpeg(const QString &file, int quality, bool, bool)
+FileWriteResult ImageView::SaveJpeg(const QString &file, int quality)
 {
     return m_writer.saveJpeg(m_picture, file, quality);
 }
@@ -31,7 +31,7 @@ FileWriteResult ImageView::SaveBmp(const QString &file)
     return ImageFileWriter::saveBmp(m_picture, file);
 }
 
-FileWriteResult ImageView::SaveGif(const QString &file, bool, quint32)
+FileWriteResult ImageView::SaveGif(const QString &file)
 {
     return ImageFileWriter::saveGif(m_picture, file);
 }

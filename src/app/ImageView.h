@@ -18,10 +18,9 @@ public:
 
     // The picture on the clipboard becomes the held picture; false when it holds none.
     bool PasteFromClipboard();
-    // The two flags belong to the component's calling convention and change nothing here.
-    FileWriteResult SaveJpeg(const QString &file, int quality, bool, bool);
+    FileWriteResult SaveJpeg(const QString &file, int quality);
     FileWriteResult SaveBmp(const QString &file);
-    FileWriteResult SaveGif(const QString &file, bool, quint32);
+    FileWriteResult SaveGif(const QString &file);
     // The file's picture becomes the held picture; an error names the file when it cannot.
     FileWriteResult LoadFromFile(const QString &file);
     void CopyToClipboard();

@@ -6,7 +6,10 @@
 #include "commands/HelpLinks.h"
 #include "commands/MailLinks.h"
 #include "publish/FtpUpload.h"
-#include "video/VideoCapture.h"
+#include "publish/UploadSequence.h"
+#include "settings/DesignedControls.h"
+#include "video/CameraSession.h"
+#include "video/VideoDeviceFactory.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -27,7 +30,9 @@ frmMain::frmMain(Options options, QWidget *parent)
     , ui(std::make_unique<Ui::frmMain>())
     , m_options(std::move(options))
     , m_statusLog(new StatusLogModel(this))
-    , m_vx(new VideoCapture(this))
+    , m_camera(std::make_unique<CameraSession>(
+          qEnvironmentVariable(VideoDeviceFactory::environmentVariable), true))
+    , m_vx(&m_camera->video())
     , m_ftp(new FtpUpload(m_options.ftpLimits, this))
     , m_sounds(new Sounds(this))
 {
@@ -37,15 +42,37 @@ frmMain::frmMain(Options options, QWidget *parent)
     ui->lstStatus->setModel(m_statusLog);
     ui->Frame1->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
     ui->Frame2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
-    ui->lblFGColor->setColor(Qt::white);
-    ui->lblBGColor->setColor(palette().color(QPalette::Base));
-    ui->lblFrameColor->setColor(palette().color(QPalette::Base));
+    fillDesignedLists();
     m_timer1.setInterval(1000);
     setFixedSize(size());
     wireEvents();
 }
 
 frmMain::~frmMain() = default;
+
+// The lists and swatches start as designed; loading the settings then selects and colours.
+void frmMain::fillDesignedLists()
+{
+    auto fill = [](QComboBox *list, const QStringList &entries) {
+        const QSignalBlocker quiet(list); // filling is not a user's choice
+        list->clear();
+        list->addItems(entries);
+        list->setCurrentIndex(-1);
+    };
+    auto numbers = [](const QList<int> &values) {
+        QStringList texts;
+        for (int v : values)
+            texts << QString::number(v);
+        return texts;
+    };
+    fill(ui->cmbFontName, {DesignedControls::fontName()});
+    fill(ui->cmbFontSize, numbers(DesignedControls::fontSizes()));
+    fill(ui->cmbFrames, numbers(DesignedControls::frameSizes()));
+    fill(ui->cmbInterval, DesignedControls::intervals());
+    ui->lblFGColor->setColor(DesignedControls::textColor());
+    ui->lblBGColor->setColor(DesignedControls::swatchColor());
+    ui->lblFrameColor->setColor(DesignedControls::swatchColor());
+}
 
 // Every control uses the designed dialog font. Where it is not installed, a face with
 // the same metrics as Arial keeps the labels that are spaced to stand over their lists
@@ -70,6 +97,9 @@ void frmMain::wireEvents()
     connect(ui->cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
     connect(ui->cmbInterval, &QComboBox::currentIndexChanged, this, &frmMain::cmbInterval_Click);
     connect(ui->cmdSend, &QPushButton::clicked, this, &frmMain::cmdSend_Click);
+    connect(m_ftp, &FtpUpload::sent, this,
+        [this] { UpdateStatus(UploadSequence::sentLine()); });
+    connect(m_ftp, &FtpUpload::finished, this, &frmMain::uploadFinished);
     connect(ui->txtTitle, &QLineEdit::returnPressed, this, [this] {
         if (ui->chkTestMode->value() == 1)
             cmdSend_Click();
@@ -86,30 +116,14 @@ void frmMain::wireEvents()
 
 void frmMain::wireCaptionOptions()
 {
-    connect(ui->chkBold, &QCheckBox::stateChanged, this, [this] {
-        m_canvasFont.setBold(ui->chkBold->value() != 0);
-        AutoRefresh();
-    });
-    connect(ui->chkItalic, &QCheckBox::stateChanged, this, [this] {
-        m_canvasFont.setItalic(ui->chkItalic->value() != 0);
-        AutoRefresh();
-    });
-    connect(ui->chkUnderScore, &QCheckBox::stateChanged, this, [this] {
-        m_canvasFont.setUnderline(ui->chkUnderScore->value() != 0);
-        AutoRefresh();
-    });
+    // The font and the other options are read from the controls when a capture runs, so a
+    // change needs no action of its own before the capture it may trigger.
     for (ToggleCheckBox *box : {ui->chkTopCaption, ui->chkBottomCaption, ui->chkSplit,
-             ui->chkReverse, ui->chkCentered, ui->chkTransparent, ui->chkFrame})
+             ui->chkReverse, ui->chkBold, ui->chkItalic, ui->chkUnderScore, ui->chkCentered,
+             ui->chkTransparent, ui->chkFrame})
         connect(box, &QCheckBox::stateChanged, this, &frmMain::AutoRefresh);
-    connect(ui->cmbFontName, &QComboBox::currentIndexChanged, this, [this] {
-        updateCanvasFontName();
-        AutoRefresh();
-    });
-    connect(ui->cmbFontSize, &QComboBox::currentIndexChanged, this, [this] {
-        updateCanvasFontSize();
-        AutoRefresh();
-    });
-    connect(ui->cmbFrames, &QComboBox::currentIndexChanged, this, &frmMain::AutoRefresh);
+    for (QComboBox *list : {ui->cmbFontName, ui->cmbFontSize, ui->cmbFrames})
+        connect(list, &QComboBox::currentIndexChanged, this, &frmMain::AutoRefresh);
     for (ColorSwatch *swatch : {ui->lblFGColor, ui->lblBGColor, ui->lblFrameColor})
         connect(swatch, &ColorSwatch::clicked, this, [this, swatch] {
             chooseColor(swatch);
@@ -174,21 +188,6 @@ void frmMain::chooseColor(ColorSwatch *swatch)
         swatch->setColor(dialog.selectedColor());
 }
 
-void frmMain::updateCanvasFontName()
-{
-    if (ui->cmbFontName->currentIndex() < 0)
-        return;
-    m_canvasFont.setFamily(ui->cmbFontName->currentText());
-    updateCanvasFontSize();
-}
-
-// With no size selected the font keeps the size it has.
-void frmMain::updateCanvasFontSize()
-{
-    if (ui->cmbFontSize->currentIndex() >= 0)
-        m_canvasFont.setPointSize(ui->cmbFontSize->currentText().toInt());
-}
-
 void frmMain::SelectAll()
 {
     if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
@@ -212,6 +211,7 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_shutDown) {
         m_shutDown = true;
+        m_ftp->abort(); // an upload under way must not hold the program open
         Form_Unload();
     }
     event->accept();

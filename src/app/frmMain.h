@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ProgramState.h"
+#include "capture/CaptureCycle.h"
 #include "commands/OnlineUpdate.h"
 #include "publish/FtpLimits.h"
 
 #include <QDateTime>
-#include <QFont>
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
@@ -20,8 +20,10 @@ class frmMain;
 }
 class StatusLogModel;
 class Sounds;
+class CameraSession;
 class VideoCapture;
 class FtpUpload;
+struct FtpUploadOutcome;
 struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
@@ -50,7 +52,7 @@ public:
     const ProgramState &state() const { return m_state; }
     const StatusLogModel &statusLog() const { return *m_statusLog; }
     const QTimer &Timer1() const { return m_timer1; }
-    const QFont &canvasFont() const { return m_canvasFont; }
+    bool cycleRunning() const { return m_cycleRunning; }
 
     // Program state, startup and shutdown
     void Form_Load();
@@ -63,13 +65,13 @@ public:
     void cmbInterval_Click();
     void Timer1_Timer();
 
-    // Capture cycle; a step that fails writes its own status line and returns false
+    // Capture cycle. It runs on the window's thread up to the upload, which runs on a worker;
+    // the cycle ends when the upload reports back.
     void cmdSend_Click();
     void TransferNow();
-    bool CaptureScreen();
-    bool CreateJPG();
-    bool CreateSingleImageHTMLFile();
-    void TransferToServer();
+    void CaptureScreen(const CaptureCycle::Outcome &outcome);
+    void CreateJPG(const CaptureCycle::Outcome &outcome);
+    void TransferToServer(const CaptureOptions &options);
     void InitializeImages();
     void PlayTransferSound();
     void PlayWarningSound();
@@ -104,7 +106,7 @@ public:
     void SelectAll();
 
 signals:
-    // A capture cycle begins and ends; cycles never overlap.
+    // A capture cycle begins and ends (after its upload); cycles never overlap.
     void cycleStarted();
     void cycleFinished();
 
@@ -120,10 +122,9 @@ private:
     void wireMenus();
     void wireCommands();
     void wireVideo();
+    void fillDesignedLists();
     void AutoRefresh();
     void chooseColor(ColorSwatch *swatch);
-    void updateCanvasFontName();
-    void updateCanvasFontSize();
 
     // frmMainStartup.cpp
     void wipeSettingsIfAsked();
@@ -134,7 +135,6 @@ private:
     // frmMainSettings.cpp
     void loadSettings();
     void saveSettings();
-    std::optional<QString> storedText(const SettingKey &key);
     bool assignSetting(const SettingKey &key, const QString &text);
     bool assignWhole(const SettingKey &key, qint32 value);
     QString settingText(const SettingKey &key) const;
@@ -146,21 +146,26 @@ private:
     void fillFontList();
 
     // frmMainCountdown.cpp
+    bool countdownRunning() const;
+    void pauseCountdown();
+    void resumeCountdown();
     void stopAfterSingleShot();
     void showTimeLeftInCaption();
 
     // frmMainCapture.cpp
     void runCycle();
-    QImage takePicture(bool *usedDefault);
+    void endCycle();
+    CaptureOptions captureOptions() const;
     CaptionOptions captionOptions() const;
     void handOver(const QImage &picture);
 
     // frmMainVideo.cpp
-    std::optional<QString> connectDevice();
     void setFrameSizeFromMenu(qint32 width, qint32 height);
+    void applyFrameSizeAfterCycle(QSize before);
     void refuseWithoutDevice(const QString &line);
 
     // frmMainPublish.cpp
+    void uploadFinished(const FtpUploadOutcome &outcome);
     void showFtpError(const QString &reason);
     void openInDesktop(const QUrl &url);
 
@@ -177,14 +182,16 @@ private:
     ProgramState m_state;
     StatusLogModel *m_statusLog;
     QTimer m_timer1;
-    QFont m_canvasFont; // font the captions are drawn in
     QImage m_canvas; // Picture1: the picture of the last hand-over
-    QSize m_canvasSize; // iWidth x iHeight pixels
-    VideoCapture *m_vx;
+    std::unique_ptr<CameraSession> m_camera;
+    VideoCapture *m_vx; // the camera's video component, for the views and dialogs
+    std::unique_ptr<CaptureCycle> m_cycle; // made once the working folder is known
     FtpUpload *m_ftp;
     Sounds *m_sounds;
     bool m_cycleRunning = false;
-    bool m_capturePending = false;
+    bool m_capturePending = false; // a Capture request that came during a cycle
+    bool m_countdownPaused = false; // by a Capture click, until its cycle ends
+    std::optional<QSize> m_frameSizeBefore; // a frame-size change waiting for the cycle's end
     bool m_shutDown = false;
     bool m_keyringReachable = true;
 };

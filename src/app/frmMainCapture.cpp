@@ -1,15 +1,12 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
-#include "DateTimeText.h"
 #include "Sounds.h"
 #include "capture/BuiltInPictures.h"
-#include "capture/CaptionCompositor.h"
-#include "capture/SingleImagePage.h"
-#include "video/VideoCapture.h"
+#include "settings/DesignedControls.h"
+#include "video/CameraSession.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -22,26 +19,32 @@ void frmMain::cmdSend_Click()
         m_capturePending = true; // runs once the current cycle has ended
         return;
     }
-    const bool wasCounting = m_timer1.isActive();
-    m_timer1.stop();
+    pauseCountdown();
     runCycle();
-    if (wasCounting)
-        m_timer1.start();
 }
 
-// One cycle at a time: the event pass inside a cycle may deliver a tick or a Capture
-// click, which must not start a second cycle inside the first.
+// One cycle at a time: a tick that falls due during a cycle is dropped, and a Capture
+// request waits for the cycle's end.
 void frmMain::runCycle()
 {
     m_cycleRunning = true;
     emit cycleStarted();
     TransferNow();
+}
+
+// What the user asked for while the cycle ran takes effect now, in the order it matters:
+// the frame size first, so that a waiting capture is taken at the new size.
+void frmMain::endCycle()
+{
     m_cycleRunning = false;
     emit cycleFinished();
-    if (m_capturePending) {
-        m_capturePending = false;
+    if (m_shutDown)
+        return;
+    if (const std::optional<QSize> before = std::exchange(m_frameSizeBefore, std::nullopt))
+        ApplyFrameSize(*before);
+    resumeCountdown();
+    if (std::exchange(m_capturePending, false))
         cmdSend_Click();
-    }
 }
 
 void frmMain::TransferNow()
@@ -51,48 +54,56 @@ void frmMain::TransferNow()
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Clear Registry"),
             QStringLiteral("Registry Cleared"), QMessageBox::Ok, this);
         box.exec();
+        endCycle();
         return;
     }
-    if (!CaptureScreen() || !CreateJPG())
-        return; // the failing step said why; the next cycle starts afresh
-    // Let the window repaint and show the new picture and lines before the upload.
-    QCoreApplication::processEvents();
-    TransferToServer();
+    const CaptureOptions options = captureOptions();
+    const CaptureCycle::Outcome outcome = m_cycle->run(options, *m_camera, m_options.clock());
+    CaptureScreen(outcome);
+    CreateJPG(outcome);
+    if (outcome.ok())
+        TransferToServer(options);
+    else
+        endCycle(); // the failing step said why; the next cycle starts afresh
 }
 
-bool frmMain::CaptureScreen()
+// The composed picture reaches the image view, the clipboard and the speaker.
+void frmMain::CaptureScreen(const CaptureCycle::Outcome &outcome)
 {
-    bool usedDefault = m_state.NoVideo;
-    const QImage picture = takePicture(&usedDefault);
-    const CaptionOptions options = captionOptions();
-    if (ui->chkEnableCaption->value() == 1) {
-        const QString now = DateTimeText::captionText(m_options.clock(), QLocale::system());
-        m_canvas = CaptionCompositor::compose(picture, m_canvasSize, options, now);
-    } else {
-        m_canvas = CaptionCompositor::canvas(picture, m_canvasSize, options.background);
-    }
+    m_canvas = outcome.picture;
     handOver(m_canvas);
     PlayTransferSound();
-    UpdateStatus(usedDefault ? QStringLiteral("No video. Default image applied")
-                             : QStringLiteral("Image captured"));
-    return true;
 }
 
-// The device's current frame; the no-video picture when there is no device or it gave
-// no frame (a lost camera must not publish a stale picture).
-QImage frmMain::takePicture(bool *usedDefault)
+void frmMain::CreateJPG(const CaptureCycle::Outcome &outcome)
 {
-    if (!m_state.NoVideo) {
-        const VideoResult<QImage> frame = m_vx->GrabFrame();
-        if (frame)
-            return frame.value();
-        *usedDefault = true;
-    }
-    return BuiltInPictures::imgNoVideoSource();
+    for (const QString &line : outcome.statusLines)
+        UpdateStatus(line);
+    if (!outcome.ok())
+        UpdateStatus(outcome.error);
+    if (outcome.jpegWritten)
+        ++m_state.ImageCount;
 }
 
-// The caption options as the "Caption" panel shows them now; only a ticked box (state 1)
-// counts as on.
+// The controls as they are at the moment the cycle starts; only a ticked box (state 1)
+// counts as on, except for the upload, which only the unticked box turns off.
+CaptureOptions frmMain::captureOptions() const
+{
+    CaptureOptions o;
+    o.caption = captionOptions();
+    o.captionEnabled = ui->chkEnableCaption->value() == 1;
+    o.imageFile = ui->txtImageFile->text();
+    o.htmlFile = ui->txtHTMLfile->text();
+    o.iWidth = m_state.iWidth;
+    o.iHeight = m_state.iHeight;
+    o.enableFtp = ui->chkEnableFTP->value() != 0;
+    o.server = ui->txtServer->text();
+    o.folder = ui->txtFolder->text();
+    o.user = ui->txtUser->text();
+    o.password = ui->txtPassword->text();
+    return o;
+}
+
 CaptionOptions frmMain::captionOptions() const
 {
     auto on = [](const ToggleCheckBox *box) { return box->value() == 1; };
@@ -114,7 +125,7 @@ CaptionOptions frmMain::captionOptions() const
     o.bandColor = ui->lblBGColor->color();
     o.frameColor = ui->lblFrameColor->color();
     o.title = ui->txtTitle->text();
-    o.background = palette().color(QPalette::Button);
+    o.background = DesignedControls::canvasBackground();
     return o;
 }
 
@@ -126,29 +137,6 @@ void frmMain::handOver(const QImage &picture)
     clipboard->clear();
     clipboard->setImage(picture);
     ui->Picture2->PasteFromClipboard();
-}
-
-bool frmMain::CreateJPG()
-{
-    const FileWriteResult saved
-        = ui->Picture2->SaveJpeg(ui->txtImageFile->text(), 95, false, false);
-    if (!saved.ok()) {
-        UpdateStatus(saved.error);
-        return false;
-    }
-    UpdateStatus(QStringLiteral("Image saved to file."));
-    ++m_state.ImageCount;
-    return CreateSingleImageHTMLFile();
-}
-
-bool frmMain::CreateSingleImageHTMLFile()
-{
-    const SingleImagePage::Content page{
-        ui->txtTitle->text(), ui->txtImageFile->text(), m_state.iWidth, m_state.iHeight};
-    const FileWriteResult written = SingleImagePage::write(ui->txtHTMLfile->text(), page);
-    UpdateStatus(
-        written.ok() ? QStringLiteral("Single image HTML file saved locally") : written.error);
-    return written.ok();
 }
 
 void frmMain::InitializeImages()

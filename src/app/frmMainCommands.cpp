@@ -32,9 +32,9 @@ void frmMain::saveAs(const QString &suffix)
     if (suffix == QLatin1String("bmp"))
         saved = ui->Picture2->SaveBmp(name);
     else if (suffix == QLatin1String("gif"))
-        saved = ui->Picture2->SaveGif(name, false, 0xFFFFFF);
+        saved = ui->Picture2->SaveGif(name);
     else
-        saved = ui->Picture2->SaveJpeg(name, 100, false, false);
+        saved = ui->Picture2->SaveJpeg(name, 100);
     if (!saved.ok())
         UpdateStatus(saved.error); // the user asked for this file: say why there is none
 }

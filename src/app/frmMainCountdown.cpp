@@ -15,7 +15,7 @@ void frmMain::SetTime(qint32 seconds)
 // The button's caption is the run state: "Start" means stopped.
 void frmMain::cmdStart_Click()
 {
-    if (ui->cmdStart->text() == QLatin1String("Start")) {
+    if (!countdownRunning()) {
         ui->cmdStart->setText(QStringLiteral("Stop"));
         m_timer1.start();
         ui->txtTime->setEnabled(false);
@@ -62,6 +62,27 @@ void frmMain::Timer1_Timer()
             stopAfterSingleShot();
     }
     showTimeLeftInCaption();
+}
+
+bool frmMain::countdownRunning() const
+{
+    return ui->cmdStart->text() == QLatin1String("Stop");
+}
+
+// A Capture click holds the countdown still during its cycle; whatever the user does to the
+// countdown meanwhile (Start, Stop, Reset, another interval) is what holds afterwards.
+void frmMain::pauseCountdown()
+{
+    m_countdownPaused = true;
+    m_timer1.stop();
+}
+
+void frmMain::resumeCountdown()
+{
+    if (!std::exchange(m_countdownPaused, false))
+        return;
+    if (countdownRunning() && !m_timer1.isActive())
+        m_timer1.start();
 }
 
 void frmMain::stopAfterSingleShot()

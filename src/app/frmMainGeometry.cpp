@@ -24,7 +24,6 @@ void frmMain::SetControlDimensions()
     const float ty = twipsPerPixelY();
     const ControlDimensions d = controlDimensions(m_state.iWidth, m_state.iHeight, tx, ty);
     placeInTwips(ui->VX, VideoLeft, ViewsTop, d.viewWidth, d.viewHeight, tx, ty);
-    m_canvasSize = QSize(toPixels(d.viewWidth, tx), toPixels(d.viewHeight, ty));
     placeInTwips(ui->Picture2, d.picture2Left, ViewsTop, d.viewWidth, d.viewHeight, tx, ty);
     ui->Picture2->RefreshView();
     ui->Frame3->move(toPixels(VideoLeft, tx), toPixels(d.frame3Top, ty));

@@ -3,46 +3,39 @@
 
 #include "publish/FtpUpload.h"
 #include "publish/OnlinePageAddress.h"
+#include "publish/UploadSequence.h"
 
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
-// The upload runs on its own thread while this waits in a local event loop, so the window
-// keeps repainting and the live picture keeps moving. The cycle is still under way while
-// it waits, so no tick or Capture click starts a second one.
-void frmMain::TransferToServer()
+// The upload runs on its own thread and the cycle ends when it reports back, so the window
+// stays fully usable meanwhile: Stop, Reset or another interval take effect at once.
+void frmMain::TransferToServer(const CaptureOptions &options)
 {
-    if (ui->chkEnableFTP->value() == 0) {
-        UpdateStatus(QStringLiteral("Image/HTML files not sent (FTP disabled)"));
+    const std::optional<FtpUploadRequest> request = m_cycle->uploadRequest(options);
+    if (!request) {
+        UpdateStatus(UploadSequence::disabledLine());
+        endCycle();
         return;
     }
-    UpdateStatus(QStringLiteral("Sending captured image to server ..."));
-    const QString image = ui->txtImageFile->text();
-    const FtpUploadRequest request{ui->txtServer->text(), ui->txtUser->text(),
-        ui->txtPassword->text(), ui->txtFolder->text(), image, image};
-    QEventLoop wait;
-    FtpUploadOutcome outcome;
-    const auto sent = connect(m_ftp, &FtpUpload::sent, this,
-        [this] { UpdateStatus(QStringLiteral("Captured image sent to server!")); });
-    const auto done = connect(m_ftp, &FtpUpload::finished, &wait, [&](const FtpUploadOutcome &o) {
-        outcome = o;
-        wait.quit();
-    });
-    if (m_ftp->start(request))
-        wait.exec();
-    disconnect(sent);
-    disconnect(done);
-    if (!outcome.ok())
+    UpdateStatus(UploadSequence::sendingLine());
+    if (!m_ftp->start(*request))
+        endCycle(); // cannot happen while cycles do not overlap, but never hang the cycle
+}
+
+void frmMain::uploadFinished(const FtpUploadOutcome &outcome)
+{
+    if (!outcome.ok() && !m_shutDown)
         showFtpError(outcome.result.error);
+    endCycle();
 }
 
 void frmMain::showFtpError(const QString &reason)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("FTP Error"),
-        QStringLiteral("Could not transfer the image to the server!"), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("FTP Error"), UploadSequence::failedText(),
+        QMessageBox::Ok, this);
     box.setDetailedText(reason); // tells a wrong password from a missing folder
     box.exec();
 }

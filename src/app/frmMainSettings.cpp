@@ -4,6 +4,7 @@
 #include "WindowGeometry.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsConversion.h"
+#include "settings/SettingsReader.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
 
@@ -20,26 +21,16 @@ void frmMain::Settings(const QString &task)
 }
 
 // Each key stands alone: a value that cannot be read, converted or taken by its control
-// leaves the control as it was, and loading goes on.
+// leaves the control as it was, and loading goes on. A plain password left in the settings
+// file by an older run is taken too; the next save moves it into the keyring.
 void frmMain::loadSettings()
 {
+    SettingsReader reader;
     for (const SettingKey &key : SettingsTable::keys()) {
-        if (const std::optional<QString> text = storedText(key))
+        if (const std::optional<QString> text = reader.text(key))
             assignSetting(key, *text);
     }
-}
-
-// A password comes from the keyring; a plain value left in the settings file by an
-// older run is still taken, and the next save moves it into the keyring.
-std::optional<QString> frmMain::storedText(const SettingKey &key)
-{
-    if (key.kind == SettingKind::ProtectedText) {
-        const CredentialStore::Read secret = CredentialStore().read(key.key);
-        m_keyringReachable = m_keyringReachable && secret.keyringReachable;
-        if (secret.value)
-            return secret.value;
-    }
-    return SettingsStore().textOrDefault(key);
+    m_keyringReachable = m_keyringReachable && reader.keyringReachable();
 }
 
 bool frmMain::assignSetting(const SettingKey &key, const QString &text)
@@ -196,7 +187,6 @@ void frmMain::ApplySettings()
     for (int i = 0; i < ui->cmbFontName->count(); ++i) {
         if (ui->cmbFontName->itemText(i) == m_state.SelectedFontName) {
             ui->cmbFontName->setCurrentIndex(i);
-            m_canvasFont.setFamily(ui->cmbFontName->currentText());
             break;
         }
     }
@@ -225,9 +215,11 @@ bool frmMain::ClearRegistry()
     bool deleted = store.removeSection();
     store.sync();
     const CredentialStore keyring;
-    for (const QString &name : {QStringLiteral("Password"), QStringLiteral("HTMLpsw")}) {
-        deleted = keyring.read(name).value.has_value() || deleted;
-        keyring.remove(name);
+    for (const SettingKey &key : SettingsTable::keys()) {
+        if (key.kind != SettingKind::ProtectedText)
+            continue;
+        deleted = keyring.read(key.key).value.has_value() || deleted;
+        keyring.remove(key.key);
     }
     return deleted;
 }

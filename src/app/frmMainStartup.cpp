@@ -15,6 +15,7 @@
 void frmMain::Form_Load()
 {
     QDir::setCurrent(WorkingFolder::choose(m_options.programFolder));
+    m_cycle = std::make_unique<CaptureCycle>(QDir::currentPath());
     m_vx->InitialOption(false);
     wipeSettingsIfAsked();
 

@@ -5,7 +5,7 @@
 #include "Sounds.h"
 #include "SourceDialog.h"
 #include "capture/BuiltInPictures.h"
-#include "video/VideoCapture.h"
+#include "video/CameraSession.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,41 +16,21 @@
 void frmMain::ConnectToVideoSource()
 {
     const QSize stored(m_state.iWidth, m_state.iHeight);
-    const std::optional<QString> failure = connectDevice();
+    const CameraSession::Connection connection = m_camera->connect(m_state.iWidth, m_state.iHeight);
+    m_state.NoVideo = connection.noVideo;
     if (stored != QSize(m_state.iWidth, m_state.iHeight)) {
         SetControlDimensions();
         SetLayout();
     }
-    if (failure) {
-        UpdateStatus(QStringLiteral("Error connecting to video source"));
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Connect to Video Source"),
-            QStringLiteral("Error connecting to video source!"), QMessageBox::Ok, this);
-        box.setDetailedText(*failure);
-        box.exec();
+    if (!connection.error) {
+        UpdateStatus(connection.statusLine);
+        return;
     }
-}
-
-// Connected, then the stored size (the device may write back another), then the preview.
-std::optional<QString> frmMain::connectDevice()
-{
-    if (m_vx->DeviceCount() == 0) {
-        m_state.NoVideo = true;
-        m_state.iWidth = 160;
-        m_state.iHeight = 120;
-        m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight);
-        UpdateStatus(QStringLiteral("No video source found!"));
-        return std::nullopt;
-    }
-    m_state.NoVideo = false;
-    VideoStatus status = m_vx->Connected(true);
-    if (status)
-        status = m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight);
-    if (status)
-        status = m_vx->Preview(true);
-    if (!status)
-        return status.error();
-    UpdateStatus(QStringLiteral("Connected to video source!"));
-    return std::nullopt;
+    UpdateStatus(QStringLiteral("Error connecting to video source"));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Connect to Video Source"),
+        QStringLiteral("Error connecting to video source!"), QMessageBox::Ok, this);
+    box.setDetailedText(*connection.error);
+    box.exec();
 }
 
 void frmMain::mnuSource_Click()
@@ -73,7 +53,7 @@ void frmMain::mnuFormat_Click()
         dialog.exec();
         m_vx->GetFrameSize(m_state.iWidth, m_state.iHeight);
     }
-    ApplyFrameSize(before);
+    applyFrameSizeAfterCycle(before);
 }
 
 void frmMain::setFrameSizeFromMenu(qint32 width, qint32 height)
@@ -87,7 +67,18 @@ void frmMain::setFrameSizeFromMenu(qint32 width, qint32 height)
         if (const VideoStatus status = m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight); !status)
             UpdateStatus(status.error());
     }
-    ApplyFrameSize(before);
+    applyFrameSizeAfterCycle(before);
+}
+
+// The cycle under way may still be sending the JPEG of the old size: the views, the held
+// picture and the JPEG change once it has ended. Several changes meanwhile count as one,
+// from the size in force when the first was made.
+void frmMain::applyFrameSizeAfterCycle(QSize before)
+{
+    if (!m_cycleRunning)
+        ApplyFrameSize(before);
+    else if (!m_frameSizeBefore)
+        m_frameSizeBefore = before;
 }
 
 void frmMain::refuseWithoutDevice(const QString &line)

@@ -1,5 +1,7 @@
 #include "CaptureCommand.h"
 
+#include "capture/StoredCaptureSettings.h"
+#include "publish/UploadSequence.h"
 #include "video/VideoDeviceFactory.h"
 
 #include <QDateTime>
@@ -23,14 +25,17 @@ QString deviceChoice(const CaptureCommandLine &line)
 
 } // namespace
 
+// No preview timer: a headless run asks for one frame at a time.
 CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &workingFolder)
     : m_line(line)
-    , m_source(deviceChoice(line))
-    , m_run(workingFolder)
+    , m_camera(deviceChoice(line), false)
+    , m_cycle(workingFolder)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &CaptureCommand::cycle);
     connect(&m_stop, &StopSignal::stopRequested, &m_loop, &QEventLoop::quit);
+    for (auto report : {&VideoCapture::sourceLost, &VideoCapture::sourceReconnected})
+        connect(&m_camera.video(), report, this, [](const QString &line) { printLine(stdout, line); });
 }
 
 int CaptureCommand::exec()
@@ -48,29 +53,28 @@ bool CaptureCommand::prepare()
     m_settings = StoredCaptureSettings::read();
     // In the window this title wipes the stored settings instead of capturing; here the
     // settings are never changed, so nothing is done at all.
-    if (m_settings.title == QLatin1String("ClearRegistry")) {
+    if (m_settings.caption.title == QLatin1String("ClearRegistry")) {
         fail(QStringLiteral("The title \"ClearRegistry\" asks the window to clear the settings; "
                             "nothing captured"));
         return false;
     }
-    const VideoStatus connected = m_source.connect(m_settings.iWidth, m_settings.iHeight);
-    if (!connected) {
-        fail(QStringLiteral("Cannot connect to the video source: ") + connected.error());
+    const CameraSession::Connection connected
+        = m_camera.connect(m_settings.iWidth, m_settings.iHeight);
+    if (connected.error) {
+        fail(QStringLiteral("Cannot connect to the video source: ") + *connected.error);
         return false;
     }
     return true;
 }
 
+// A camera that gives no frame is published as the no-video picture, as the window does;
+// the reason goes to standard error and the exit status says that a picture was missed.
 void CaptureCommand::cycle()
 {
-    PictureSource::Picture taken = m_source.take();
-    if (taken.image.isNull()) {
-        fail(QStringLiteral("Cannot take a picture: ") + taken.error);
-        afterCycle();
-        return;
-    }
-    const CaptureRun::Outcome outcome
-        = m_run.run(m_settings, std::move(taken.image), taken.source, QDateTime::currentDateTime());
+    const CaptureCycle::Outcome outcome
+        = m_cycle.run(m_settings, m_camera, QDateTime::currentDateTime());
+    if (!outcome.grabProblem.isEmpty())
+        fail(QStringLiteral("The video source gave no picture: ") + outcome.grabProblem);
     for (const QString &line : outcome.statusLines)
         printLine(stdout, line);
     if (!outcome.ok()) {
@@ -88,27 +92,17 @@ void CaptureCommand::cycle()
 // is the command's failure, with the technical reason on standard error.
 void CaptureCommand::upload()
 {
-    if (!m_settings.enableFtp) {
-        printLine(stdout, QStringLiteral("Image/HTML files not sent (FTP disabled)"));
+    const std::optional<FtpUploadRequest> request = m_cycle.uploadRequest(m_settings);
+    if (!request) {
+        printLine(stdout, UploadSequence::disabledLine());
         return;
     }
-    printLine(stdout, QStringLiteral("Sending captured image to server ..."));
-    m_ftp.HostName(m_settings.server);
-    m_ftp.UserName(m_settings.user);
-    m_ftp.UserPassword(m_settings.password);
-    FtpResult result = m_ftp.Connect();
-    if (result.ok()) {
-        m_ftp.RemoteDirectory(m_settings.folder);
-        m_ftp.LocalFile(m_imagePath);
-        m_ftp.RemoteFile(m_settings.imageFile);
-        result = m_ftp.PutFile();
-    }
-    if (!result.ok()) {
-        fail(QStringLiteral("Could not transfer the image to the server: ") + result.error);
-        return;
-    }
-    printLine(stdout, QStringLiteral("Captured image sent to server!"));
-    m_ftp.Disconnect();
+    printLine(stdout, UploadSequence::sendingLine());
+    const FtpUploadOutcome outcome = UploadSequence::run(
+        m_ftp, *request, {}, [] { printLine(stdout, UploadSequence::sentLine()); });
+    if (!outcome.sent())
+        fail(QStringLiteral("Could not transfer the image to the server: ")
+            + outcome.result.error);
 }
 
 // A failed cycle does not stop a repeating run: as in the window, the next one starts

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "CaptureCommandLine.h"
-#include "PictureSource.h"
 #include "StopSignal.h"
 
-#include "capture/CaptureRun.h"
-#include "capture/StoredCaptureSettings.h"
+#include "capture/CaptureCycle.h"
 #include "publish/FtpClient.h"
+#include "video/CameraSession.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -31,9 +30,9 @@ private:
     void printWhere() const;
 
     CaptureCommandLine m_line;
-    StoredCaptureSettings::Values m_settings;
-    PictureSource m_source;
-    CaptureRun m_run;
+    CaptureOptions m_settings;
+    CameraSession m_camera;
+    CaptureCycle m_cycle;
     FtpClient m_ftp;
     StopSignal m_stop;
     QEventLoop m_loop;

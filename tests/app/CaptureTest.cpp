@@ -98,7 +98,7 @@ void CaptureTest::clearRegistryTitleWipesInstead()
 
 void CaptureTest::autoRefreshCapturesOnCaptionChanges()
 {
-    WindowFixture f;
+    WindowFixture f(true, {{"EnableFTP", "0"}, {"SelectedFontName", "Liberation Sans"}});
     QSignalSpy cycles(f.window.get(), &frmMain::cycleStarted);
     f.find<ToggleCheckBox>("chkItalic")->click();
     f.find<QComboBox>("cmbFrames")->setCurrentIndex(3);
@@ -106,9 +106,11 @@ void CaptureTest::autoRefreshCapturesOnCaptionChanges()
     f.find<ToggleCheckBox>("chkTestMode")->click();
     f.find<ToggleCheckBox>("chkItalic")->click();
     QCOMPARE(cycles.count(), 1);
+    const int bandAt10pt = WindowFixture::topBandHeight(f.find<ImageView>("Picture2")->picture());
     f.find<QComboBox>("cmbFontSize")->setCurrentIndex(15);
     QCOMPARE(cycles.count(), 2);
-    QCOMPARE(f.window->canvasFont().pointSize(), 36);
+    // The new size is already in the capture it triggered.
+    QVERIFY(WindowFixture::topBandHeight(f.find<ImageView>("Picture2")->picture()) > bandAt10pt + 15);
     f.find<ToggleCheckBox>("chkEnableCaption")->click(); // no trigger of its own
     QCOMPARE(cycles.count(), 2);
 }
@@ -204,7 +206,8 @@ void CaptureTest::unwritableImageNameIsReported()
     f.find<QLineEdit>("txtImageFile")->setText("missing-folder/cam.jpg");
     f.find<QPushButton>("cmdSend")->click();
     QCOMPARE(cycles.count(), 1);
-    QVERIFY2(f.log().first().startsWith("Cannot write missing-folder/cam.jpg"),
+    QVERIFY2(f.log().first().startsWith("Cannot write ")
+            && f.log().first().contains(f.folder.filePath("missing-folder/cam.jpg")),
         qPrintable(f.log().first()));
     QCOMPARE(f.window->state().ImageCount, 0);
     QVERIFY(!QFile::exists(f.folder.path() + "/vuestrellite.htm"));

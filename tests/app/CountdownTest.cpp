@@ -180,25 +180,3 @@ void CountdownTest::captureClickPausesTheCountdown()
     QVERIFY(c.running());
     QCOMPARE(c.ticks(1), QStringList({"00:06"})); // not reloaded
 }
-
-// The cycle lets waiting events run once; a tick or a Capture click arriving then must
-// not start a cycle inside the running one. The tick is dropped, the click runs after.
-void CountdownTest::requestsDuringACycleDoNotNest()
-{
-    Countdown c(1);
-    c.start->click();
-    QStringList events;
-    QObject::connect(c.window.get(), &frmMain::cycleStarted, [&] {
-        events << "start";
-        if (events.size() == 1) {
-            QMetaObject::invokeMethod(c.window.get(), &frmMain::Timer1_Timer, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(
-                c.find<QPushButton>("cmdSend"), "click", Qt::QueuedConnection);
-        }
-    });
-    QObject::connect(c.window.get(), &frmMain::cycleFinished, [&] { events << "end"; });
-    c.find<QPushButton>("cmdSend")->click();
-    QCOMPARE(events, QStringList({"start", "end", "start", "end"}));
-    QCOMPARE(c.window->state().SecondsLeft, 10); // the tick was dropped
-    QVERIFY(c.running());
-}

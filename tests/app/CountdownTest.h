@@ -17,5 +17,4 @@ private slots:
     void zeroIntervalCapturesOnEveryTick();
     void captionShowsTimeLeftWhileMinimised();
     void captureClickPausesTheCountdown();
-    void requestsDuringACycleDoNotNest();
 };

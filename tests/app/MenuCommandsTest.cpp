@@ -75,6 +75,7 @@ void MenuCommandsTest::uploadSendsThePicture()
         {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
             {"Folder", "/login/"}});
     f.find<QPushButton>("cmdSend")->click();
+    QVERIFY(f.waitForCycleEnd());
     QCOMPARE(f.log().mid(0, 2),
         QStringList({"Captured image sent to server!", "Sending captured image to server ..."}));
     QFile sent(server.login() + "/vuestrellite.jpg");
@@ -91,6 +92,7 @@ void MenuCommandsTest::refusedUploadShowsTheReason()
         true, {{"Server", server.address()}, {"User", "cam"}, {"Password", "wrong-one"}});
     ModalAnswerer answer;
     f.find<QPushButton>("cmdSend")->click();
+    QVERIFY(f.waitForCycleEnd());
     QCOMPARE(f.log().first(), QString("Sending captured image to server ..."));
     QCOMPARE(answer.seen.size(), 1);
     const QStringList box = answer.seen.first().split('|');
@@ -120,6 +122,7 @@ void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
     beat.start(20);
     ModalAnswerer answer;
     f.find<QPushButton>("cmdSend")->click();
+    QVERIFY(f.waitForCycleEnd());
     QVERIFY2(eventPasses > 20, qPrintable(QString::number(eventPasses)));
     QCOMPARE(answer.seen.size(), 1);
     QVERIFY2(answer.seen.first().contains("libcurl error 28"), qPrintable(answer.seen.first()));

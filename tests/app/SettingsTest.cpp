@@ -32,8 +32,7 @@ void SettingsTest::emptyStoreGivesEveryDefault()
     QCOMPARE(f.find<ColorSwatch>("lblBGColor")->color(), QColor(255, 255, 0));
     QCOMPARE(f.find<ColorSwatch>("lblFrameColor")->color(), QColor(255, 0, 0));
     QCOMPARE(f.find<ColorSwatch>("lblFGColor")->color(), QColor(0, 0, 0));
-    QVERIFY(f.window->canvasFont().bold());
-    QCOMPARE(f.window->canvasFont().pointSize(), 10);
+    QCOMPARE(f.find<ToggleCheckBox>("chkBold")->value(), 1);
     QCOMPARE(f.window->pos(), QPoint(80, 80)); // 1200 twips
     QCOMPARE(f.log().size(), 1); // loading reported nothing, and started no capture
     f.window->close();
@@ -68,11 +67,9 @@ void SettingsTest::refusedValuesLeaveTheDesignState()
             {"FramesIndex", "10"}, {"MainLeft", "left"}});
     f.window->Settings("get"); // what loading alone leaves, before the device is connected
     QCOMPARE(f.find<ToggleCheckBox>("chkBold")->value(), 0);
-    QVERIFY(!f.window->canvasFont().bold());
     QCOMPARE(f.window->state().iWidth, 0);
     QCOMPARE(f.find<ColorSwatch>("lblFGColor")->color(), QColor(Qt::white));
     QCOMPARE(f.find<ToggleCheckBox>("chkItalic")->value(), 2); // 1.5 rounds to even
-    QVERIFY(f.window->canvasFont().italic());
     QCOMPARE(f.find<QComboBox>("cmbFrames")->currentIndex(), -1);
     QCOMPARE(f.window->pos().y(), 80);
 }
@@ -111,10 +108,18 @@ void SettingsTest::fontIsSelectedOnlyByItsExactName()
     }
     WindowFixture lower(true, {{"SelectedFontName", "liberation sans"}});
     QCOMPARE(lower.find<QComboBox>("cmbFontName")->currentIndex(), -1);
-    WindowFixture exact(true, {{"SelectedFontName", "Liberation Sans"}, {"FontSizeIndex", "6"}});
+    WindowFixture exact(true,
+        {{"SelectedFontName", "Liberation Sans"}, {"FontSizeIndex", "6"}, {"EnableFTP", "0"}});
     QCOMPARE(exact.find<QComboBox>("cmbFontName")->currentText(), QString("Liberation Sans"));
-    QCOMPARE(exact.window->canvasFont().family(), QString("Liberation Sans"));
-    QCOMPARE(exact.window->canvasFont().pointSize(), 12);
+    // The selected face and size are what the captions are drawn in.
+    const QImage liberation12 = exact.capture();
+    WindowFixture other(
+        true, {{"SelectedFontName", "DejaVu Sans"}, {"FontSizeIndex", "6"}, {"EnableFTP", "0"}});
+    QVERIFY(other.capture() != liberation12);
+    WindowFixture larger(true,
+        {{"SelectedFontName", "Liberation Sans"}, {"FontSizeIndex", "15"}, {"EnableFTP", "0"}});
+    QVERIFY(WindowFixture::topBandHeight(larger.capture())
+        > WindowFixture::topBandHeight(liberation12) + 15);
 }
 
 void SettingsTest::plainPasswordMovesIntoTheKeyring()

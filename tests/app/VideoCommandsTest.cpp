@@ -44,7 +44,7 @@ void VideoCommandsTest::deviceConnectsWithTheStoredSize()
 {
     VideoEnvironment video("test");
     WindowFixture f(true, {{"iWidth", "320"}, {"iHeight", "240"}, {"EnableFTP", "0"}});
-    auto *vx = f.window->findChild<VideoCapture *>();
+    auto *vx = f.find<LiveView>("VX")->capture();
     QVERIFY(!f.window->state().NoVideo);
     QVERIFY(vx->isConnected());
     QVERIFY(vx->isPreviewing());
@@ -121,7 +121,7 @@ void VideoCommandsTest::lossAndReturnAreLogged()
 {
     VideoEnvironment video("test");
     WindowFixture f;
-    auto *vx = f.window->findChild<VideoCapture *>();
+    auto *vx = f.find<LiveView>("VX")->capture();
     emit vx->sourceLost(VideoCapture::lostMessage());
     QCOMPARE(f.log().first(), QString("Video source lost"));
     emit vx->sourceReconnected(VideoCapture::reconnectedMessage());

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ImageView.h"
 #include "StatusLogModel.h"
 #include "StoredSettings.h"
 #include "frmMain.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -61,6 +64,30 @@ struct WindowFixture
         T *child = window->findChild<T *>(QString::fromLatin1(name));
         Q_ASSERT_X(child, "WindowFixture::find", name);
         return child;
+    }
+
+    // A capture cycle ends after its upload, which runs on a worker thread.
+    bool waitForCycleEnd(int timeoutMs = 30000) const
+    {
+        return QTest::qWaitFor([this] { return !window->cycleRunning(); }, timeoutMs);
+    }
+
+    // The picture of one Capture click (uploads stay off unless the test stored otherwise).
+    QImage capture() const
+    {
+        QPushButton *send = find<QPushButton>("cmdSend");
+        send->click();
+        return find<ImageView>("Picture2")->picture().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Rows of the band at the top of a capture of the no-video picture: from the frame down
+    // to the first row where the picture's near-white background shows at the left edge.
+    static int topBandHeight(const QImage &picture, int x = 5)
+    {
+        int y = 0;
+        while (y < picture.height() && picture.pixelColor(x, y) != QColor(253, 253, 253))
+            ++y;
+        return y;
     }
 
     QStringList log() const

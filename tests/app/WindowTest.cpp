@@ -155,7 +155,6 @@ void WindowTest::captureDoesNothingBeforeStartup()
     QTest::keyClick(f.find<QLineEdit>("txtTitle"), Qt::Key_Return);
     f.find<QPushButton>("cmdSend")->click();
     QCOMPARE(cycles.count(), 0);
-    QVERIFY(f.window->canvasFont().bold()); // the handler's own action still runs
 }
 
 void WindowTest::popupOpensOnlyOnRightButton()

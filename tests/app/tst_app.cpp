@@ -3,12 +3,13 @@
 #include "CaptureTest.h"
 #include "CountdownTest.h"
 #include "MenuCommandsTest.h"
-#include "PartsTest.h"
+#include "GeometryAndWidgetsTest.h"
 #include "SettingsTest.h"
+#include "UploadInFlightTest.h"
 #include "VideoCommandsTest.h"
 #include "WindowTest.h"
 
 #include <QApplication>
 
-VD_TEST_MAIN(QApplication, PartsTest, WindowTest, CountdownTest, SettingsTest, CaptureTest,
-    VideoCommandsTest, MenuCommandsTest)
+VD_TEST_MAIN(QApplication, GeometryAndWidgetsTest, WindowTest, CountdownTest, SettingsTest,
+    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest)

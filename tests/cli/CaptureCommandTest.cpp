@@ -3,10 +3,11 @@
 #include "FtpServerProcess.h"
 #include "settings/CredentialStore.h"
 
-#include "CliFixtures.h"
+#include "StoredFixtures.h"
 
 #include "capture/BuiltInPictures.h"
-#include "capture/CaptureRun.h"
+#include "capture/CaptureCycle.h"
+#include "capture/StoredCaptureSettings.h"
 
 #include <QDir>
 #include <QProcess>
@@ -142,12 +143,12 @@ void CaptureCommandTest::sameAsComposedInProcess()
     const QImage fromCommand = fixture::decoded(outPath("vuestrellite.jpg"));
 
     QTemporaryDir here;
-    CaptureRun run(here.path());
-    const StoredCaptureSettings::Values settings = StoredCaptureSettings::read();
+    CaptureCycle cycle(here.path());
+    const CaptureOptions settings = StoredCaptureSettings::read();
     bool same = false;
     for (QDateTime t = before.addSecs(-1); t <= after.addSecs(1) && !same; t = t.addSecs(1)) {
-        const CaptureRun::Outcome out = run.run(
-            settings, BuiltInPictures::imgNoVideoSource(), CaptureRun::Source::NoVideo, t);
+        const CaptureCycle::Outcome out
+            = cycle.run(settings, BuiltInPictures::imgNoVideoSource(), true, t);
         QVERIFY2(out.ok(), qPrintable(out.error));
         same = fixture::decoded(out.imagePath) == fromCommand;
     }
@@ -324,4 +325,23 @@ void CaptureCommandTest::commandLine()
             QVERIFY2(text.join(u'\n').contains(QLatin1String(option)), option);
     }
     QCOMPARE(QDir(s_out->path()).entryList(QDir::Files), QStringList());
+}
+
+// A camera that vanishes between two cycles: the second publishes the no-video picture, as
+// the window does, and the run reports the missed picture.
+void CaptureCommandTest::lostCameraPublishesNoVideoPicture()
+{
+    fixture::storeSettings({{"EnableCaption", "0"}});
+    const Result r = capture({"--device", "test:lost=0.5-600", "--every", "1", "--count", "2",
+        "--dir", s_out->path(), "--no-upload"});
+
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out.value(0), QString("Image captured"));
+    QCOMPARE(r.out.mid(3, 4), QStringList({"Video source lost"}) + NoVideoCycle);
+    QCOMPARE(r.err, QStringList({"The video source gave no picture: Video source lost"}));
+
+    QTemporaryDir here;
+    const CaptureCycle::Outcome expected = CaptureCycle(here.path()).run(
+        StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {});
+    QCOMPARE(fixture::decoded(outPath("vuestrellite.jpg")), fixture::decoded(expected.imagePath));
 }

@@ -20,6 +20,7 @@ private slots:
     void clearRegistryTitleCapturesNothing();
     void countRepeats();
     void terminateEndsCleanly();
+    void lostCameraPublishesNoVideoPicture();
     void commandLine_data();
     void commandLine();
 };

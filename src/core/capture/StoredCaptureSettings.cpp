@@ -1,13 +1,11 @@
 #include "StoredCaptureSettings.h"
 
-#include "settings/CredentialStore.h"
+#include "settings/DesignedControls.h"
 #include "settings/SettingsConversion.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsReader.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPalette>
 
 namespace {
 
@@ -70,36 +68,36 @@ CaptionOptions captionOptions(const Reader &r)
     o.centered = r.checked("Centered");
     o.transparent = r.checked("Transparent");
     o.frameOn = r.checked("FrameOption");
-    o.frameSize = r.entry("FramesIndex", StoredCaptureSettings::frameSizes());
+    o.frameSize = r.entry("FramesIndex", DesignedControls::frameSizes());
     o.fontName = StoredCaptureSettings::listedFontName(r.text("SelectedFontName").value_or(""));
-    o.fontSize = r.entry("FontSizeIndex", StoredCaptureSettings::fontSizes());
+    o.fontSize = r.entry("FontSizeIndex", DesignedControls::fontSizes());
     o.bold = r.checked("Bold");
     o.italic = r.checked("Italic");
     o.underline = r.checked("UnderScore");
-    o.textColor = r.colour("FGColor", StoredCaptureSettings::designTextColor());
-    o.bandColor = r.colour("BGColor", StoredCaptureSettings::designSwatchColor());
-    o.frameColor = r.colour("FrameColor", StoredCaptureSettings::designSwatchColor());
+    o.textColor = r.colour("FGColor", DesignedControls::textColor());
+    o.bandColor = r.colour("BGColor", DesignedControls::swatchColor());
+    o.frameColor = r.colour("FrameColor", DesignedControls::swatchColor());
     o.title = r.text("Title").value_or(QString());
-    o.background = StoredCaptureSettings::canvasBackground();
+    o.background = DesignedControls::canvasBackground();
     return o;
 }
 
 } // namespace
 
-StoredCaptureSettings::Values StoredCaptureSettings::read()
+CaptureOptions StoredCaptureSettings::read()
 {
-    return fromTexts(&StoredCaptureSettings::storedText);
+    SettingsReader reader;
+    return fromTexts([&reader](const SettingKey &key) { return reader.text(key); });
 }
 
-StoredCaptureSettings::Values StoredCaptureSettings::fromTexts(const TextSource &source)
+CaptureOptions StoredCaptureSettings::fromTexts(const TextSource &source)
 {
     const Reader r(source);
-    Values v;
+    CaptureOptions v;
     v.caption = captionOptions(r);
     v.captionEnabled = r.checked("EnableCaption");
     v.imageFile = r.text("ImageFile").value_or(QString());
     v.htmlFile = r.text("HTMLfile").value_or(QString());
-    v.title = v.caption.title;
     v.iWidth = r.whole("iWidth").value_or(0);
     v.iHeight = r.whole("iHeight").value_or(0);
     v.enableFtp = r.notOff("EnableFTP");
@@ -110,48 +108,10 @@ StoredCaptureSettings::Values StoredCaptureSettings::fromTexts(const TextSource 
     return v;
 }
 
-// A password comes from the keyring; a plain value that an older run left in the
-// settings file is still taken.
-std::optional<QString> StoredCaptureSettings::storedText(const SettingKey &key)
-{
-    if (key.kind == SettingKind::ProtectedText) {
-        if (std::optional<QString> secret = CredentialStore().read(key.key).value)
-            return secret;
-    }
-    return SettingsStore().textOrDefault(key);
-}
-
-const QList<int> &StoredCaptureSettings::fontSizes()
-{
-    static const QList<int> sizes{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 24, 36};
-    return sizes;
-}
-
-const QList<int> &StoredCaptureSettings::frameSizes()
-{
-    static const QList<int> sizes{2, 4, 6, 8, 10, 12, 14, 16, 18, 20};
-    return sizes;
-}
-
 // The font list holds its designed entry and the installed families.
 QString StoredCaptureSettings::listedFontName(const QString &name)
 {
-    if (name == QLatin1String("MS Sans Serif") || QFontDatabase::families().contains(name))
+    if (name == DesignedControls::fontName() || QFontDatabase::families().contains(name))
         return name;
     return {};
-}
-
-QColor StoredCaptureSettings::canvasBackground()
-{
-    return QGuiApplication::palette().color(QPalette::Button);
-}
-
-QColor StoredCaptureSettings::designTextColor()
-{
-    return Qt::white;
-}
-
-QColor StoredCaptureSettings::designSwatchColor()
-{
-    return QGuiApplication::palette().color(QPalette::Base);
 }

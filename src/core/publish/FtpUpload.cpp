@@ -1,5 +1,7 @@
 #include "FtpUpload.h"
 
+#include "UploadSequence.h"
+
 FtpUpload::FtpUpload(FtpLimits limits, QObject *parent)
     : QObject(parent)
     , m_client(std::move(limits))
@@ -33,26 +35,11 @@ bool FtpUpload::start(const FtpUploadRequest &request)
     return true;
 }
 
-// The order of the window's FTP steps; runs on the worker thread.
 FtpUploadOutcome FtpUpload::run(const FtpUploadRequest &request)
 {
-    using Step = FtpUploadOutcome::Step;
-    m_client.HostName(request.hostName);
-    m_client.UserName(request.userName);
-    m_client.UserPassword(request.userPassword);
-    if (FtpResult result = m_client.Connect(); !result.ok())
-        return {Step::Connect, result};
-    if (m_aborted)
-        return {Step::PutFile, FtpResult::failure(QStringLiteral("Upload cancelled"))};
-    m_client.RemoteDirectory(request.remoteDirectory);
-    m_client.LocalFile(request.localFile);
-    m_client.RemoteFile(request.remoteFile);
-    if (FtpResult result = m_client.PutFile(); !result.ok())
-        return {Step::PutFile, result};
-    QMetaObject::invokeMethod(this, &FtpUpload::sent, Qt::QueuedConnection);
-    if (FtpResult result = m_client.Disconnect(); !result.ok())
-        return {Step::Disconnect, result};
-    return {};
+    return UploadSequence::run(
+        m_client, request, [this] { return m_aborted.load(); },
+        [this] { QMetaObject::invokeMethod(this, &FtpUpload::sent, Qt::QueuedConnection); });
 }
 
 void FtpUpload::end(const FtpUploadOutcome &outcome)

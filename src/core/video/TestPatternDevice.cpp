@@ -41,12 +41,26 @@ QList<QSize> parseSizes(const QString &options)
     return sizes;
 }
 
+// "lost=A-B": seconds after the first opening, fractions allowed.
+std::pair<qint64, qint64> parseLoss(const QString &options)
+{
+    for (const QString &option : options.split(u':', Qt::SkipEmptyParts)) {
+        if (!option.startsWith(QLatin1String("lost=")))
+            continue;
+        const QStringList ends = option.mid(5).split(u'-');
+        if (ends.size() == 2)
+            return {qRound64(ends[0].toDouble() * 1000), qRound64(ends[1].toDouble() * 1000)};
+    }
+    return {0, 0};
+}
+
 } // namespace
 
 TestPatternDevice::TestPatternDevice(const QString &options, Clock clock)
     : m_clock(std::move(clock))
     , m_onlySizes(parseSizes(options))
     , m_controls(defaultControls())
+    , m_loss(parseLoss(options))
 {
     m_mode = modes().value(0);
     m_mode.size = m_onlySizes.isEmpty() ? QSize(320, 240) : m_onlySizes.first();
@@ -71,8 +85,21 @@ QString TestPatternDevice::name() const
     return QStringLiteral("Test pattern");
 }
 
+// While unplugged the node is gone: it cannot be opened, and an open one gives no frames.
+bool TestPatternDevice::isLost() const
+{
+    if (!m_firstOpened.isValid())
+        return false;
+    const qint64 since = m_firstOpened.msecsTo(m_clock());
+    return since >= m_loss.first && since < m_loss.second;
+}
+
 VideoStatus TestPatternDevice::open()
 {
+    if (isLost())
+        return VideoStatus::failure(QStringLiteral("Test pattern: No such device"));
+    if (!m_firstOpened.isValid())
+        m_firstOpened = m_clock();
     m_open = true;
     return VideoStatus::success();
 }
@@ -157,7 +184,7 @@ quint64 TestPatternDevice::currentSequence() const
 
 VideoFrame TestPatternDevice::newestFrame()
 {
-    if (!m_streaming)
+    if (!m_streaming || isLost())
         return {};
     const quint64 sequence = currentSequence();
     if (sequence != m_frame.sequence)
@@ -168,7 +195,7 @@ VideoFrame TestPatternDevice::newestFrame()
 bool TestPatternDevice::waitForFrame(quint64 sequence, int)
 {
     // Frames come from the clock, so there is nothing to wait for.
-    return m_streaming && currentSequence() > sequence;
+    return m_streaming && !isLost() && currentSequence() > sequence;
 }
 
 qint32 TestPatternDevice::controlValue(quint32 id) const

@@ -14,6 +14,7 @@
 //
 // Options (after "test:"), separated by ':':
 //   sizes=160x120,320x240   accept only these sizes
+//   lost=A-B                unplugged from second A to second B after the first opening
 class TestPatternDevice : public VideoDevice
 {
 public:
@@ -39,7 +40,7 @@ public:
     bool isStreaming() const override { return m_streaming; }
     VideoFrame newestFrame() override;
     bool waitForFrame(quint64 sequence, int timeoutMs) override;
-    bool isLost() const override { return false; }
+    bool isLost() const override;
 
     QList<VideoControl> controls() const override { return m_controls; }
     VideoResult<qint32> setControl(quint32 id, qint32 value) override;
@@ -59,4 +60,6 @@ private:
     bool m_streaming = false;
     QDateTime m_streamStart;
     VideoFrame m_frame;
+    std::pair<qint64, qint64> m_loss; // milliseconds after the first opening
+    QDateTime m_firstOpened;
 };

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-namespace {
-
-qint64 monotonicMs()
+qint64 VideoCapture::monotonicMs()
 {
     static QElapsedTimer timer = [] {
         QElapsedTimer started;
@@ -19,8 +17,6 @@ qint64 monotonicMs()
     }();
     return timer.elapsed();
 }
-
-} // namespace
 
 VideoCapture::VideoCapture(QObject *parent)
     : VideoCapture(&VideoDeviceFactory::fromEnvironment, &monotonicMs, true, parent)

@@ -33,6 +33,7 @@ public:
     static constexpr int grabTimeoutMs = 2000;
     static QString lostMessage() { return QStringLiteral("Video source lost"); }
     static QString reconnectedMessage() { return QStringLiteral("Video source reconnected"); }
+    static qint64 monotonicMs(); // the clock a real device is watched by
 
     // The device named by VUESTREL_VIDEO, the system's clock, and a timer of its own.
     explicit VideoCapture(QObject *parent = nullptr);

@@ -7,6 +7,7 @@ killed. Options let a test make it behave like the awkward servers users meet.
 import argparse
 import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -25,6 +26,9 @@ def parse_args():
                    help="refuse RNTO onto an existing file, as some servers do")
     p.add_argument("--stall-uploads", action="store_true",
                    help="accept upload data connections but never read from them")
+    p.add_argument("--delay-uploads", type=float, default=0,
+                   help="hold the whole server this many seconds before each STOR, "
+                        "then let the upload go through")
     return p.parse_args()
 
 
@@ -62,6 +66,10 @@ def handler_class(args):
 
         def on_login(self, username):
             self.fs.cwd = args.login_folder
+
+        def ftp_STOR(self, file, mode="w"):
+            time.sleep(args.delay_uploads)
+            return super().ftp_STOR(file, mode)
 
         def ftp_RNTO(self, path):
             if args.no_overwrite_rename and self._rnfr and os.path.exists(path):

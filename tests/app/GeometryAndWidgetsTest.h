@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-// The window's parts that can be checked on their own.
-class PartsTest : public QObject
+// The window's geometry arithmetic and the small widgets it is built from, each on its own.
+class GeometryAndWidgetsTest : public QObject
 {
     Q_OBJECT
 private slots:

@@ -1,4 +1,4 @@
-#include "PartsTest.h"
+#include "GeometryAndWidgetsTest.h"
 
 #include "ColorSwatch.h"
 #include "StatusLogModel.h"
@@ -10,7 +10,7 @@
 
 using namespace WindowGeometry;
 
-void PartsTest::geometry_data()
+void GeometryAndWidgetsTest::geometry_data()
 {
     QTest::addColumn<float>("tpp");
     QTest::addColumn<int>("w");
@@ -31,7 +31,7 @@ void PartsTest::geometry_data()
                                  << 8295.f << 7855.f;
 }
 
-void PartsTest::geometry()
+void GeometryAndWidgetsTest::geometry()
 {
     QFETCH(float, tpp);
     QFETCH(int, w);
@@ -48,7 +48,7 @@ void PartsTest::geometry()
     QCOMPARE(toPixels(d.viewHeight, tpp), h);
 }
 
-void PartsTest::narrowWindowKeepsMinimumWidth()
+void GeometryAndWidgetsTest::narrowWindowKeepsMinimumWidth()
 {
     QCOMPARE(outerWidth(1, 8295.f - 160.f - 100.f, 100.f), 8295.f); // r exactly 8295
     QCOMPARE(outerWidth(1, 8296.f - 160.f - 100.f, 100.f), 8296.f);
@@ -58,7 +58,7 @@ void PartsTest::narrowWindowKeepsMinimumWidth()
     QCOMPARE(twipsPerPixel(120), 12.f);
 }
 
-void PartsTest::statusLogNewestFirst()
+void GeometryAndWidgetsTest::statusLogNewestFirst()
 {
     StatusLogModel log;
     QSignalSpy inserted(&log, &QAbstractItemModel::rowsInserted);
@@ -78,7 +78,7 @@ void PartsTest::statusLogNewestFirst()
     QCOMPARE(log.line(300002), QString("first"));
 }
 
-void PartsTest::checkBoxClickTogglesOnlyOffAndOn()
+void GeometryAndWidgetsTest::checkBoxClickTogglesOnlyOffAndOn()
 {
     ToggleCheckBox box;
     QCOMPARE(box.value(), 0);
@@ -92,7 +92,7 @@ void PartsTest::checkBoxClickTogglesOnlyOffAndOn()
     QCOMPARE(seen, QList<int>({1, 0, 1, 0}));
 }
 
-void PartsTest::checkBoxRefusesOtherStates()
+void GeometryAndWidgetsTest::checkBoxRefusesOtherStates()
 {
     ToggleCheckBox box;
     box.setValue(1);
@@ -103,7 +103,7 @@ void PartsTest::checkBoxRefusesOtherStates()
     QCOMPARE(changed.count(), 0);
 }
 
-void PartsTest::swatchRespondsToUserOnly()
+void GeometryAndWidgetsTest::swatchRespondsToUserOnly()
 {
     ColorSwatch swatch;
     swatch.resize(12, 12);

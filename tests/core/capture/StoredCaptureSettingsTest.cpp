@@ -1,14 +1,15 @@
 #include "StoredCaptureSettingsTest.h"
 
-#include "CliFixtures.h"
+#include "StoredFixtures.h"
 
 #include "capture/StoredCaptureSettings.h"
+#include "settings/DesignedControls.h"
 #include "settings/CredentialStore.h"
 
 #include <QFontDatabase>
 #include <QTest>
 
-using Values = StoredCaptureSettings::Values;
+using Values = CaptureOptions;
 
 namespace {
 
@@ -32,8 +33,8 @@ QVariant field(const Values &v, const QString &name)
         {"centered", c.centered}, {"transparent", c.transparent}, {"frameOn", c.frameOn},
         {"frameSize", c.frameSize}, {"fontName", c.fontName}, {"fontSize", int(c.fontSize)},
         {"bold", c.bold}, {"italic", c.italic}, {"underline", c.underline}, {"text", c.textColor},
-        {"band", c.bandColor}, {"frame", c.frameColor}, {"title", v.title},
-        {"captionTitle", c.title}, {"imageFile", v.imageFile}, {"htmlFile", v.htmlFile},
+        {"band", c.bandColor}, {"frame", c.frameColor}, {"title", v.caption.title},
+        {"imageFile", v.imageFile}, {"htmlFile", v.htmlFile},
         {"width", v.iWidth}, {"height", v.iHeight}, {"ftp", v.enableFtp}, {"server", v.server},
         {"folder", v.folder}, {"user", v.user}, {"password", v.password}};
     return fields.value(name, QStringLiteral("<no such field>"));
@@ -50,7 +51,7 @@ void StoredCaptureSettingsTest::conversions_data()
     const auto row = [](const char *name, fixture::Stored stored, const char *f, QVariant v) {
         QTest::newRow(name) << stored << QString::fromLatin1(f) << v;
     };
-    const QColor swatch = StoredCaptureSettings::designSwatchColor();
+    const QColor swatch = DesignedControls::swatchColor();
     row("default: captions on", {}, "captionEnabled", true);
     row("default: split", {}, "split", true);
     row("default: reverse", {}, "reverse", true);
@@ -59,7 +60,7 @@ void StoredCaptureSettingsTest::conversions_data()
     row("default: black text", {}, "text", QColor(Qt::black));
     row("default: yellow band", {}, "band", QColor(255, 255, 0));
     row("default: red frame", {}, "frame", QColor(255, 0, 0));
-    row("default: title", {}, "captionTitle", "Vuestrel-Divo");
+    row("default: title", {}, "title", "Vuestrel-Divo");
     row("default: upload on", {}, "ftp", true);
     row("default: password", {}, "password", "tulipzoo");
     row("check 2 (grey) is off", {{"Bold", "2"}}, "bold", false);
@@ -86,7 +87,7 @@ void StoredCaptureSettingsTest::conversions_data()
     row("width not a number", {{"iWidth", "wide"}}, "width", 0);
     row("height half to even", {{"iHeight", "240.5"}}, "height", 240);
     row("title not text", {{"Title", NotText}}, "title", "");
-    row("title feeds the caption", {{"Title", "Garden"}}, "captionTitle", "Garden");
+    row("title", {{"Title", "Garden"}}, "title", "Garden");
     row("upload off", {{"EnableFTP", "0"}}, "ftp", false);
 }
 
@@ -107,7 +108,7 @@ void StoredCaptureSettingsTest::readsStoreAndKeyring()
     const CredentialStore keyring;
     keyring.remove(QStringLiteral("Password"));
     Values v = StoredCaptureSettings::read();
-    QCOMPARE(v.title, QStringLiteral("Über"));
+    QCOMPARE(v.caption.title, QStringLiteral("Über"));
     QCOMPARE(v.caption.frameSize, 4);
     QCOMPARE(v.imageFile, QStringLiteral("cam.jpg"));
     QCOMPARE(v.password, QStringLiteral("plain"));

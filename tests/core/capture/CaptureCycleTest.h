@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-// One cycle without a window: composition, the two files, the status lines, the failures.
-class CaptureRunTest : public QObject
+// One capture cycle: composition, the two files, the status lines, the failures, the camera.
+class CaptureCycleTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -14,4 +14,6 @@ private slots:
     void failedStepStopsTheCycle();
     void resolvesAgainstWorkingFolder_data();
     void resolvesAgainstWorkingFolder();
+    void uploadRequest();
+    void failedGrabPublishesNoVideoPicture();
 };

@@ -1,0 +1,215 @@
+#include "CaptureCycleTest.h"
+
+#include "StoredFixtures.h"
+
+#include "capture/BuiltInPictures.h"
+#include "capture/CaptionCompositor.h"
+#include "capture/CaptureCycle.h"
+#include "capture/StoredCaptureSettings.h"
+#include "settings/DesignedControls.h"
+#include "video/CameraSession.h"
+#include "video/TestPatternDevice.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Values = CaptureOptions;
+
+namespace {
+
+Values defaults()
+{
+    return StoredCaptureSettings::fromTexts(
+        [](const SettingKey &key) -> std::optional<QString> { return key.defaultText; });
+}
+
+const QDateTime Moment(QDate(2005, 12, 14), QTime(9, 46, 5));
+
+// Mean difference per colour channel of two pictures of one size: under 10 for a JPEG of
+// the same picture (sharp lettering costs the most), around 80 for another picture.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    }
+    return double(sum) / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+void CaptureCycleTest::cycleWritesPictureAndPage()
+{
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path(), QLocale(QLocale::English, QLocale::UnitedStates));
+    const CaptureCycle::Outcome out
+        = cycle.run(defaults(), BuiltInPictures::imgNoVideoSource(), true, Moment);
+
+    QVERIFY2(out.ok(), qPrintable(out.error));
+    QCOMPARE(out.statusLines,
+        QStringList({"No video. Default image applied", "Image saved to file.",
+            "Single image HTML file saved locally"}));
+    QCOMPARE(out.imagePath, dir.filePath("vuestrellite.jpg"));
+    QCOMPARE(fixture::readAll(dir.filePath("vuestrellite.htm")), fixture::defaultPage());
+    const QImage saved = fixture::decoded(out.imagePath);
+    QCOMPARE(saved.size(), QSize(160, 120));
+    QVERIFY(fixture::near(saved.pixel(0, 60), QColor(255, 0, 0))); // the 2-pixel frame
+    QVERIFY(fixture::near(saved.pixel(4, 3), QColor(255, 255, 0))); // top band, above the text
+    QVERIFY(fixture::near(saved.pixel(4, 116), QColor(255, 255, 0))); // bottom band (split)
+
+    const CaptureCycle::Outcome device
+        = cycle.run(defaults(), QImage(160, 120, QImage::Format_RGB888), false, Moment);
+    QCOMPARE(device.statusLines.value(0), QStringLiteral("Image captured"));
+    QVERIFY(device.jpegWritten);
+}
+
+void CaptureCycleTest::captionsOnlyWhenEnabled_data()
+{
+    QTest::addColumn<QString>("enable");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("1: drawn") << "1" << true;
+    QTest::newRow("0: not drawn") << "0" << false;
+    QTest::newRow("2 (grey): not drawn") << "2" << false;
+}
+
+// Without captions the picture goes on as taken, on the canvas of the frame size.
+void CaptureCycleTest::captionsOnlyWhenEnabled()
+{
+    QFETCH(QString, enable);
+    QFETCH(bool, drawn);
+    const Values v = StoredCaptureSettings::fromTexts([&](const SettingKey &key) {
+        return std::optional<QString>(
+            key.key == QLatin1String("EnableCaption") ? enable : key.defaultText);
+    });
+    QImage picture(100, 80, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    const QImage plain = CaptionCompositor::canvas(
+        picture, QSize(160, 120), DesignedControls::canvasBackground());
+    const QImage composed = CaptureCycle::compose(picture, v, QStringLiteral("12/14/05 9:46:05 AM"));
+    QCOMPARE(composed.size(), QSize(160, 120));
+    QCOMPARE(composed != plain, drawn);
+    QCOMPARE(composed.pixel(150, 60), DesignedControls::canvasBackground().rgb());
+}
+
+void CaptureCycleTest::failedStepStopsTheCycle_data()
+{
+    QTest::addColumn<QString>("imageFile");
+    QTest::addColumn<QString>("htmlFile");
+    QTest::addColumn<int>("linesBeforeFailure");
+    QTest::addColumn<QString>("failedPath");
+
+    QTest::newRow("JPEG into a missing folder") << "missing/cam.jpg"
+                                                << "page.htm" << 1 << "missing/cam.jpg";
+    QTest::newRow("empty image name") << ""
+                                      << "page.htm" << 1 << "";
+    QTest::newRow("page into a missing folder") << "cam.jpg"
+                                                << "missing/page.htm" << 2 << "missing/page.htm";
+}
+
+// A failure names the file and the reason, and nothing after it is written: no page that
+// shows a picture that was not saved.
+void CaptureCycleTest::failedStepStopsTheCycle()
+{
+    QFETCH(QString, imageFile);
+    QFETCH(QString, htmlFile);
+    QFETCH(int, linesBeforeFailure);
+    QFETCH(QString, failedPath);
+    QTemporaryDir dir;
+    Values v = defaults();
+    v.imageFile = imageFile;
+    v.htmlFile = htmlFile;
+    CaptureCycle cycle(dir.path());
+    const CaptureCycle::Outcome out = cycle.run(v, BuiltInPictures::imgNoVideoSource(), true, Moment);
+
+    QVERIFY(!out.ok());
+    QCOMPARE(out.statusLines.size(), linesBeforeFailure);
+    QVERIFY2(out.error.startsWith(QStringLiteral("Cannot write")), qPrintable(out.error));
+    QVERIFY2(out.error.contains(failedPath), qPrintable(out.error));
+    QVERIFY(!QFile::exists(out.pagePath));
+    QCOMPARE(out.jpegWritten, linesBeforeFailure > 1);
+}
+
+void CaptureCycleTest::resolvesAgainstWorkingFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("relative") << "cam.jpg"
+                              << "/work/folder/cam.jpg";
+    QTest::newRow("relative with dots") << "../cam.jpg"
+                                        << "/work/cam.jpg";
+    QTest::newRow("absolute") << "/srv/www/cam.jpg"
+                              << "/srv/www/cam.jpg";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+}
+
+void CaptureCycleTest::resolvesAgainstWorkingFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(CaptureCycle(QStringLiteral("/work/folder")).resolve(name), expected);
+}
+
+void CaptureCycleTest::uploadRequest()
+{
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path());
+    Values v = defaults();
+    v.enableFtp = false;
+    QVERIFY(!cycle.uploadRequest(v));
+    v.enableFtp = true;
+    v.server = "ftp.example.org";
+    v.user = "cam";
+    v.password = "pw";
+    v.folder = "/www/";
+    v.imageFile = "pics/cam.jpg";
+    const std::optional<FtpUploadRequest> request = cycle.uploadRequest(v);
+    QVERIFY(request);
+    QCOMPARE(QStringList({request->hostName, request->userName, request->userPassword,
+                 request->remoteDirectory, request->localFile, request->remoteFile}),
+        QStringList({"ftp.example.org", "cam", "pw", "/www/", dir.filePath("pics/cam.jpg"),
+            "pics/cam.jpg"}));
+}
+
+// A camera that stops giving frames must never leave its last good frame on the web site:
+// the cycle publishes the no-video picture with its line and says why, and once the camera
+// is back the next cycle has a frame again.
+void CaptureCycleTest::failedGrabPublishesNoVideoPicture()
+{
+    QDateTime now(QDate(2026, 12, 16), QTime(10, 0));
+    qint64 monotonic = 0;
+    auto advance = [&](int ms) {
+        now = now.addMSecs(ms);
+        monotonic += ms;
+    };
+    CameraSession camera(std::make_unique<VideoCapture>(
+        [&] { return std::make_unique<TestPatternDevice>("lost=10-20", [&] { return now; }); },
+        [&] { return monotonic; }, false));
+    Values v = defaults();
+    QVERIFY(!camera.connect(v.iWidth, v.iHeight).error);
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path());
+    const QImage noVideo = CaptureCycle::compose(
+        BuiltInPictures::imgNoVideoSource(), v, cycle.dateTimeText(Moment));
+
+    const QStringList expected[] = {{"Image captured"}, {"No video. Default image applied"},
+        {"No video. Default image applied"}, {"Image captured"}};
+    const int stepMs[] = {0, 15000, 2000, 9000};
+    for (int i = 0; i < 4; ++i) {
+        advance(stepMs[i]);
+        const CaptureCycle::Outcome out = cycle.run(v, camera, Moment);
+        QVERIFY2(out.ok(), qPrintable(out.error));
+        QCOMPARE(out.statusLines.mid(0, 1), expected[i]);
+        const bool lost = expected[i].first().startsWith("No video");
+        QCOMPARE(out.noVideo, lost);
+        QCOMPARE(out.grabProblem.isEmpty(), !lost);
+        QCOMPARE(out.picture.convertToFormat(QImage::Format_RGB32) == noVideo, lost);
+        // What a visitor gets is the file: the no-video picture exactly when the camera failed.
+        QCOMPARE(meanDifference(fixture::decoded(out.imagePath), noVideo) < 12, lost);
+    }
+}
