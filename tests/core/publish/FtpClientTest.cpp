@@ -37,6 +37,17 @@ FtpResult put(
     return client.PutFile();
 }
 
+// The commands that change files on the server, from all it received.
+QStringList changesTo(const QStringList &commands)
+{
+    QStringList changes;
+    for (const QString &command : commands)
+        for (const char *verb : {"STOR ", "RNFR ", "RNTO ", "DELE "})
+            if (command.startsWith(QLatin1String(verb)))
+                changes << command;
+    return changes;
+}
+
 // A local picture in its own folder, named as the window's Image box would name it.
 struct LocalPicture
 {
@@ -110,8 +121,12 @@ void FtpClientTest::uploadsByteForByte()
 void FtpClientTest::replacesPreviousPicture_data()
 {
     QTest::addColumn<QStringList>("serverArguments");
-    QTest::newRow("rename replaces") << QStringList();
-    QTest::newRow("rename refuses existing") << QStringList{"--no-overwrite-rename"};
+    QTest::addColumn<QStringList>("changes"); // commands that write to the server, in order
+    const QStringList renamed{"STOR .cam.jpg.part", "RNFR .cam.jpg.part", "RNTO cam.jpg"};
+    QTest::newRow("rename replaces") << QStringList() << renamed;
+    QTest::newRow("rename refuses existing")
+        << QStringList{"--no-overwrite-rename"}
+        << renamed + QStringList{"DELE cam.jpg", "RNFR .cam.jpg.part", "RNTO cam.jpg"};
 }
 
 void FtpClientTest::replacesPreviousPicture()
@@ -131,6 +146,8 @@ void FtpClientTest::replacesPreviousPicture()
 
     QCOMPARE(filesBelow(server.root()), QStringList{"login/cam.jpg"});
     QVERIFY(readFile(onServer) == bytes);
+    // Nothing more: a clean-up after success would cost a round trip the server refuses.
+    QTEST(changesTo(server.commands()), "changes");
 }
 
 void FtpClientTest::putFileReusesTheLogin()
