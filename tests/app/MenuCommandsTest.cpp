@@ -83,12 +83,13 @@ void MenuCommandsTest::uploadSendsThePicture()
     QCOMPARE(sent.readAll(), local.readAll());
 }
 
+// The password is masked wherever the reason would show it, here inside the user name.
 void MenuCommandsTest::refusedUploadShowsTheReason()
 {
     FtpServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     WindowFixture f(
-        true, {{"Server", server.address()}, {"User", "cam"}, {"Password", "wrong-one"}});
+        true, {{"Server", server.address()}, {"User", "cam wrong-one"}, {"Password", "wrong-one"}});
     ModalAnswerer answer;
     f.find<QPushButton>("cmdSend")->click();
     QCOMPARE(f.log().first(), QString("Sending captured image to server ..."));
@@ -97,7 +98,7 @@ void MenuCommandsTest::refusedUploadShowsTheReason()
     QCOMPARE(
         box.mid(0, 2), QStringList({"FTP Error", "Could not transfer the image to the server!"}));
     QVERIFY2(box.at(2).contains("530"), qPrintable(box.at(2)));
-    QVERIFY(!box.at(2).contains("wrong-one"));
+    QVERIFY2(box.at(2).contains("\"cam ********\""), qPrintable(box.at(2)));
 }
 
 void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()

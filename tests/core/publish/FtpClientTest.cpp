@@ -19,12 +19,11 @@ namespace {
     if (!(server).isRunning())                                                                     \
         QFAIL(qPrintable((server).failure()));
 
-FtpResult connectTo(FtpClient &client, const QString &host,
-    const QString &password = QString::fromLatin1(FtpServerProcess::password))
+FtpResult connectTo(FtpClient &client, const QString &host)
 {
     client.HostName(host);
     client.UserName(QString::fromLatin1(FtpServerProcess::user));
-    client.UserPassword(password);
+    client.UserPassword(QString::fromLatin1(FtpServerProcess::password));
     return client.Connect();
 }
 
@@ -168,20 +167,37 @@ void FtpClientTest::putFileReusesTheLogin()
     QCOMPARE(filesBelow(server.root()), (QStringList{"b.jpg", "login/a.jpg"}));
 }
 
+// The failure names the user. A password that shows up there (here inside the user name)
+// is masked, unless it is too short for a mask to hide anything.
+void FtpClientTest::refusedLoginFailsAtConnect_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("shownUser");
+    QTest::newRow("long password") << "wrong-password-9313"
+                                   << "\"cam ********\"";
+    QTest::newRow("four letters") << "pw42"
+                                  << "\"cam ********\"";
+    QTest::newRow("three letters") << "pw4"
+                                   << "\"cam pw4\"";
+}
+
 void FtpClientTest::refusedLoginFailsAtConnect()
 {
+    QFETCH(QString, password);
+    QFETCH(QString, shownUser);
     FtpServerProcess server;
     REQUIRE_SERVER(server);
-    const QString wrongPassword = QStringLiteral("wrong-password-9313");
     FtpClient client;
-    const FtpResult result = connectTo(client, server.address(), wrongPassword);
+    client.HostName(server.address());
+    client.UserName(QStringLiteral("cam ") + password);
+    client.UserPassword(password);
+    const FtpResult result = client.Connect();
 
     QVERIFY(!result.ok());
     QCOMPARE(result.curlCode, 67);
     QCOMPARE(result.replyCode, 530L);
     QVERIFY2(result.error.contains(QStringLiteral("Login denied")), qPrintable(result.error));
-    QVERIFY2(result.error.contains(QStringLiteral("\"cam\"")), qPrintable(result.error));
-    QVERIFY(!result.error.contains(wrongPassword));
+    QVERIFY2(result.error.contains(shownUser), qPrintable(result.error));
     QVERIFY(!client.isConnected());
 }
 
