@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -67,14 +68,26 @@ void MenuCommandsTest::cleanup()
         QDesktopServices::unsetUrlHandler(scheme);
 }
 
+// A grey "Enable FTP" (stored as 2) uploads too: only an unticked box keeps the picture local.
+void MenuCommandsTest::uploadSendsThePicture_data()
+{
+    QTest::addColumn<QString>("enableFtp");
+    QTest::newRow("ticked") << "1";
+    QTest::newRow("grey") << "2";
+}
+
 void MenuCommandsTest::uploadSendsThePicture()
 {
+    QFETCH(QString, enableFtp);
     FtpServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     WindowFixture f(true,
         {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
-            {"Folder", "/login/"}});
+            {"Folder", "/login/"}, {"EnableFTP", enableFtp}});
+    QCOMPARE(f.find<ToggleCheckBox>("chkEnableFTP")->value(), enableFtp.toInt());
+    QSignalSpy finished(f.window.get(), &frmMain::cycleFinished);
     f.find<QPushButton>("cmdSend")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // the upload may outlast the click
     QCOMPARE(f.log().mid(0, 2),
         QStringList({"Captured image sent to server!", "Sending captured image to server ..."}));
     QFile sent(server.login() + "/vuestrellite.jpg");
