@@ -122,7 +122,7 @@ void CountdownTest::singleShot()
     QCOMPARE(c.stopped(), stops);
     QCOMPARE(c.running(), !stops);
     QCOMPARE(c.log().first() == "Transfers stopped.", stops);
-    QVERIFY(!c.log().contains("Countdown stopped.") || c.log().indexOf("Countdown stopped.") > 0);
+    QVERIFY(!c.log().contains("Countdown stopped.")); // the single shot stops in its own words
 }
 
 void CountdownTest::stopAndStartResumes()
