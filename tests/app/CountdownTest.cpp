@@ -1,9 +1,11 @@
 #include "CountdownTest.h"
 #include "WindowFixture.h"
 
+#include "Sounds.h"
 #include "ToggleCheckBox.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -59,14 +61,37 @@ void CountdownTest::fiveSecondIntervalNeverWarns()
     QVERIFY(!c.log().contains(Warning));
 }
 
+// The warning sound follows Silent: only the off state plays it; grey counts as silent here.
+void CountdownTest::tenSecondIntervalWarnsThenCaptures_data()
+{
+    QTest::addColumn<int>("silent");
+    QTest::addColumn<QStringList>("sounds"); // played with the warning
+    QTest::newRow("sound") << 0 << QStringList{"smile.wav"};
+    QTest::newRow("silent") << 1 << QStringList();
+    QTest::newRow("silent grey") << 2 << QStringList();
+}
+
 void CountdownTest::tenSecondIntervalWarnsThenCaptures()
 {
+    QFETCH(int, silent);
+    QFETCH(QStringList, sounds);
     Countdown c(1);
+    c.find<ToggleCheckBox>("chkSilent")->setValue(silent);
+    QFile smile(c.folder.filePath("smile.wav")); // there, so a sound would play, not beep
+    QVERIFY(smile.open(QIODevice::WriteOnly));
+    auto *player = c.window->findChild<Sounds *>("sounds");
+    QSignalSpy played(player, &Sounds::played);
+    QSignalSpy beeped(player, &Sounds::beeped);
     c.start->click();
     c.ticks(4);
     QVERIFY(!c.log().contains(Warning));
     c.ticks(1);
     QCOMPARE(c.log().first(), Warning);
+    QStringList heard;
+    for (const QList<QVariant> &arguments : played)
+        heard << arguments.first().toString();
+    QCOMPARE(heard, sounds);
+    QCOMPARE(beeped.count(), 0);
     QCOMPARE(c.cycles.count(), 0);
     c.ticks(4);
     QCOMPARE(c.cycles.count(), 0);
@@ -97,7 +122,7 @@ void CountdownTest::singleShot()
     QCOMPARE(c.stopped(), stops);
     QCOMPARE(c.running(), !stops);
     QCOMPARE(c.log().first() == "Transfers stopped.", stops);
-    QVERIFY(!c.log().contains("Countdown stopped.") || c.log().indexOf("Countdown stopped.") > 0);
+    QVERIFY(!c.log().contains("Countdown stopped.")); // the single shot stops in its own words
 }
 
 void CountdownTest::stopAndStartResumes()

@@ -8,6 +8,7 @@ class CountdownTest : public QObject
     Q_OBJECT
 private slots:
     void fiveSecondIntervalNeverWarns();
+    void tenSecondIntervalWarnsThenCaptures_data();
     void tenSecondIntervalWarnsThenCaptures();
     void singleShot_data();
     void singleShot();

@@ -54,8 +54,23 @@ void GeometryAndWidgetsTest::narrowWindowKeepsMinimumWidth()
     QCOMPARE(outerWidth(1, 8296.f - 160.f - 100.f, 100.f), 8296.f);
     QCOMPARE(outerWidth(0, 20000.f, 20000.f), 8295.f);
     QCOMPARE(outerWidth(-5, 20000.f, 20000.f), 8295.f);
-    QCOMPARE(twipsPerPixel(96), 15.f);
-    QCOMPARE(twipsPerPixel(120), 12.f);
+}
+
+void GeometryAndWidgetsTest::twipsPerPixelFromResolution_data()
+{
+    QTest::addColumn<qreal>("dotsPerInch");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("96 DPI") << qreal(96) << 15.f;
+    QTest::newRow("120 DPI") << qreal(120) << 12.f;
+    // A screen that reports no resolution is taken for the common 96 DPI.
+    QTest::newRow("no DPI") << qreal(0) << 15.f;
+    QTest::newRow("negative DPI") << qreal(-96) << 15.f;
+}
+
+void GeometryAndWidgetsTest::twipsPerPixelFromResolution()
+{
+    QFETCH(qreal, dotsPerInch);
+    QTEST(twipsPerPixel(dotsPerInch), "expected");
 }
 
 void GeometryAndWidgetsTest::statusLogNewestFirst()

@@ -10,6 +10,8 @@ private slots:
     void geometry_data();
     void geometry();
     void narrowWindowKeepsMinimumWidth();
+    void twipsPerPixelFromResolution_data();
+    void twipsPerPixelFromResolution();
     void statusLogNewestFirst();
     void checkBoxClickTogglesOnlyOffAndOn();
     void checkBoxRefusesOtherStates();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -67,13 +68,23 @@ void MenuCommandsTest::cleanup()
         QDesktopServices::unsetUrlHandler(scheme);
 }
 
+// A grey "Enable FTP" (stored as 2) uploads too: only an unticked box keeps the picture local.
+void MenuCommandsTest::uploadSendsThePicture_data()
+{
+    QTest::addColumn<QString>("enableFtp");
+    QTest::newRow("ticked") << "1";
+    QTest::newRow("grey") << "2";
+}
+
 void MenuCommandsTest::uploadSendsThePicture()
 {
+    QFETCH(QString, enableFtp);
     FtpServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     WindowFixture f(true,
         {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
-            {"Folder", "/login/"}});
+            {"Folder", "/login/"}, {"EnableFTP", enableFtp}});
+    QCOMPARE(f.find<ToggleCheckBox>("chkEnableFTP")->value(), enableFtp.toInt());
     f.find<QPushButton>("cmdSend")->click();
     QVERIFY(f.waitForCycleEnd());
     QCOMPARE(f.log().mid(0, 2),
@@ -84,12 +95,13 @@ void MenuCommandsTest::uploadSendsThePicture()
     QCOMPARE(sent.readAll(), local.readAll());
 }
 
+// The password is masked wherever the reason would show it, here inside the user name.
 void MenuCommandsTest::refusedUploadShowsTheReason()
 {
     FtpServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     WindowFixture f(
-        true, {{"Server", server.address()}, {"User", "cam"}, {"Password", "wrong-one"}});
+        true, {{"Server", server.address()}, {"User", "cam wrong-one"}, {"Password", "wrong-one"}});
     ModalAnswerer answer;
     f.find<QPushButton>("cmdSend")->click();
     QVERIFY(f.waitForCycleEnd());
@@ -99,7 +111,7 @@ void MenuCommandsTest::refusedUploadShowsTheReason()
     QCOMPARE(
         box.mid(0, 2), QStringList({"FTP Error", "Could not transfer the image to the server!"}));
     QVERIFY2(box.at(2).contains("530"), qPrintable(box.at(2)));
-    QVERIFY(!box.at(2).contains("wrong-one"));
+    QVERIFY2(box.at(2).contains("\"cam ********\""), qPrintable(box.at(2)));
 }
 
 void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()

@@ -20,6 +20,7 @@ class MenuCommandsTest : public QObject
 private slots:
     void init();
     void cleanup();
+    void uploadSendsThePicture_data();
     void uploadSendsThePicture();
     void refusedUploadShowsTheReason();
     void silentServerIsGivenUpWhileTheWindowRuns();

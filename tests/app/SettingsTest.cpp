@@ -132,7 +132,9 @@ void SettingsTest::plainPasswordMovesIntoTheKeyring()
     QVERIFY(!StoredSettings::read("HTMLpsw").isValid());
     QCOMPARE(CredentialStore().read("Password").value, std::optional<QString>("from-file"));
     QCOMPARE(CredentialStore().read("HTMLpsw").value, std::optional<QString>("page"));
-    QVERIFY(!QFile(StoredSettings::path()).readAll().contains("from-file"));
+    QFile saved(StoredSettings::path());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(!saved.readAll().contains("from-file"));
     f.open();
     f.window->Form_Load();
     QCOMPARE(f.find<QLineEdit>("txtPassword")->text(), QString("from-file"));

@@ -198,29 +198,37 @@ void CaptureCommandTest::deviceFrameSize()
 void CaptureCommandTest::upload_data()
 {
     QTest::addColumn<QString>("enableFtp");
+    QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("noUpload");
     QTest::addColumn<QString>("outcome"); // "sent", "none", "disabled" or "refused"
     const QString good = FtpServerProcess::password;
-    QTest::newRow("FTP on") << "1" << good << false << "sent";
-    QTest::newRow("FTP grey counts as on") << "2" << good << false << "sent";
-    QTest::newRow("FTP on, --no-upload") << "1" << good << true << "none";
-    QTest::newRow("FTP off") << "0" << good << false << "disabled";
-    QTest::newRow("wrong password") << "1"
-                                    << "not-the-password" << false << "refused";
+    QTest::newRow("FTP on") << "1"
+                            << "cam" << good << false << "sent";
+    QTest::newRow("FTP grey counts as on") << "2"
+                                           << "cam" << good << false << "sent";
+    QTest::newRow("FTP on, --no-upload") << "1"
+                                         << "cam" << good << true << "none";
+    QTest::newRow("FTP off") << "0"
+                             << "cam" << good << false << "disabled";
+    // The password inside the user name shows where the reason would give it away.
+    QTest::newRow("wrong login") << "1"
+                                 << "cam not-the-password"
+                                 << "not-the-password" << false << "refused";
 }
 
 // Uploads to a real FTP server on this machine, as the window does.
 void CaptureCommandTest::upload()
 {
     QFETCH(QString, enableFtp);
+    QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(bool, noUpload);
     QFETCH(QString, outcome);
     FtpServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     CredentialStore().remove("Password"); // the plain value below is the one to use
-    fixture::storeSettings({{"EnableFTP", enableFtp}, {"Server", server.address()}, {"User", "cam"},
+    fixture::storeSettings({{"EnableFTP", enableFtp}, {"Server", server.address()}, {"User", user},
         {"Password", password}, {"Folder", "/login/"}});
     QStringList arguments{"--device", "none", "--dir", s_out->path()};
     if (noUpload)
@@ -240,7 +248,7 @@ void CaptureCommandTest::upload()
         QCOMPARE(r.err.size(), 1);
         QVERIFY2(r.err.first().startsWith("Could not transfer the image to the server: "),
             qPrintable(r.err.first()));
-        QVERIFY(!r.err.first().contains(password));
+        QVERIFY2(r.err.first().contains("\"cam ********\""), qPrintable(r.err.first()));
         QVERIFY(!r.out.contains("Captured image sent to server!"));
     }
 }

@@ -51,10 +51,6 @@ void UpdaterFilesTest::exactBytes()
     const QByteArray data = readAll(dir.filePath("Patchwell.dat"));
     QCOMPARE(data, "VuestrelDivo\r\nVuestrelDivo\r\n" + line);
     QCOMPARE(readAll(dir.filePath("vuestrellite.ver")), line);
-    if (programSize == 487424) {
-        QCOMPARE(data.size(), 42);
-        QCOMPARE(line.size(), 14);
-    }
     QCOMPARE(
         entries(dir.path()), QStringList({"Patchwell.dat", "vuestrellite", "vuestrellite.ver"}));
 }

@@ -19,12 +19,11 @@ namespace {
     if (!(server).isRunning())                                                                     \
         QFAIL(qPrintable((server).failure()));
 
-FtpResult connectTo(FtpClient &client, const QString &host,
-    const QString &password = QString::fromLatin1(FtpServerProcess::password))
+FtpResult connectTo(FtpClient &client, const QString &host)
 {
     client.HostName(host);
     client.UserName(QString::fromLatin1(FtpServerProcess::user));
-    client.UserPassword(password);
+    client.UserPassword(QString::fromLatin1(FtpServerProcess::password));
     return client.Connect();
 }
 
@@ -35,6 +34,17 @@ FtpResult put(
     client.LocalFile(localFile);
     client.RemoteFile(remoteFile);
     return client.PutFile();
+}
+
+// The commands that change files on the server, from all it received.
+QStringList changesTo(const QStringList &commands)
+{
+    QStringList changes;
+    for (const QString &command : commands)
+        for (const char *verb : {"STOR ", "RNFR ", "RNTO ", "DELE "})
+            if (command.startsWith(QLatin1String(verb)))
+                changes << command;
+    return changes;
 }
 
 // A local picture in its own folder, named as the window's Image box would name it.
@@ -110,8 +120,12 @@ void FtpClientTest::uploadsByteForByte()
 void FtpClientTest::replacesPreviousPicture_data()
 {
     QTest::addColumn<QStringList>("serverArguments");
-    QTest::newRow("rename replaces") << QStringList();
-    QTest::newRow("rename refuses existing") << QStringList{"--no-overwrite-rename"};
+    QTest::addColumn<QStringList>("changes"); // commands that write to the server, in order
+    const QStringList renamed{"STOR .cam.jpg.part", "RNFR .cam.jpg.part", "RNTO cam.jpg"};
+    QTest::newRow("rename replaces") << QStringList() << renamed;
+    QTest::newRow("rename refuses existing")
+        << QStringList{"--no-overwrite-rename"}
+        << renamed + QStringList{"DELE cam.jpg", "RNFR .cam.jpg.part", "RNTO cam.jpg"};
 }
 
 void FtpClientTest::replacesPreviousPicture()
@@ -131,6 +145,8 @@ void FtpClientTest::replacesPreviousPicture()
 
     QCOMPARE(filesBelow(server.root()), QStringList{"login/cam.jpg"});
     QVERIFY(readFile(onServer) == bytes);
+    // Nothing more: a clean-up after success would cost a round trip the server refuses.
+    QTEST(changesTo(server.commands()), "changes");
 }
 
 void FtpClientTest::putFileReusesTheLogin()
@@ -151,20 +167,37 @@ void FtpClientTest::putFileReusesTheLogin()
     QCOMPARE(filesBelow(server.root()), (QStringList{"b.jpg", "login/a.jpg"}));
 }
 
+// The failure names the user. A password that shows up there (here inside the user name)
+// is masked, unless it is too short for a mask to hide anything.
+void FtpClientTest::refusedLoginFailsAtConnect_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("shownUser");
+    QTest::newRow("long password") << "wrong-password-9313"
+                                   << "\"cam ********\"";
+    QTest::newRow("four letters") << "pw42"
+                                  << "\"cam ********\"";
+    QTest::newRow("three letters") << "pw4"
+                                   << "\"cam pw4\"";
+}
+
 void FtpClientTest::refusedLoginFailsAtConnect()
 {
+    QFETCH(QString, password);
+    QFETCH(QString, shownUser);
     FtpServerProcess server;
     REQUIRE_SERVER(server);
-    const QString wrongPassword = QStringLiteral("wrong-password-9313");
     FtpClient client;
-    const FtpResult result = connectTo(client, server.address(), wrongPassword);
+    client.HostName(server.address());
+    client.UserName(QStringLiteral("cam ") + password);
+    client.UserPassword(password);
+    const FtpResult result = client.Connect();
 
     QVERIFY(!result.ok());
     QCOMPARE(result.curlCode, 67);
     QCOMPARE(result.replyCode, 530L);
     QVERIFY2(result.error.contains(QStringLiteral("Login denied")), qPrintable(result.error));
-    QVERIFY2(result.error.contains(QStringLiteral("\"cam\"")), qPrintable(result.error));
-    QVERIFY(!result.error.contains(wrongPassword));
+    QVERIFY2(result.error.contains(shownUser), qPrintable(result.error));
     QVERIFY(!client.isConnected());
 }
 

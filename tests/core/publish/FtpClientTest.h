@@ -12,6 +12,7 @@ private slots:
     void replacesPreviousPicture_data();
     void replacesPreviousPicture();
     void putFileReusesTheLogin();
+    void refusedLoginFailsAtConnect_data();
     void refusedLoginFailsAtConnect();
     void missingFolderFailsAtPutFile();
     void refusedRenameLeavesNoTemporaryFile();

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 
 FtpServerProcess::FtpServerProcess(const QStringList &extraArguments)
 {
@@ -11,7 +12,8 @@ FtpServerProcess::FtpServerProcess(const QStringList &extraArguments)
     m_process.start(QStringLiteral("/usr/bin/python3"),
         QStringList{QStringLiteral(VD_PUBLISH_FIXTURES "/ftp_server.py"), QStringLiteral("--root"),
             m_root.path(), QStringLiteral("--user"), user, QStringLiteral("--password"), password,
-            QStringLiteral("--login-folder"), QStringLiteral("/login")}
+            QStringLiteral("--login-folder"), QStringLiteral("/login"),
+            QStringLiteral("--command-log"), commandLogPath()}
             + extraArguments);
     const QDeadlineTimer deadline(15000);
     while (m_port == 0 && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
@@ -31,6 +33,19 @@ FtpServerProcess::~FtpServerProcess()
 QString FtpServerProcess::address() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QString FtpServerProcess::commandLogPath() const
+{
+    return m_scratch.filePath(QStringLiteral("commands.log"));
+}
+
+QStringList FtpServerProcess::commands() const
+{
+    QFile log(commandLogPath());
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 int FtpServerProcess::connections()

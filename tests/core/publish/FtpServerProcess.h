@@ -21,11 +21,14 @@ public:
     QString root() const { return m_root.path(); }
     QString login() const { return m_root.filePath(QStringLiteral("login")); }
     int connections(); // control connections accepted so far
+    QStringList commands() const; // command lines received so far, from every connection
 
 private:
     void readLines();
+    QString commandLogPath() const;
 
     QTemporaryDir m_root;
+    QTemporaryDir m_scratch; // outside root(), which the tests compare file by file
     QProcess m_process;
     QStringList m_lines;
     int m_port = 0;

@@ -29,6 +29,7 @@ def parse_args():
     p.add_argument("--delay-uploads", type=float, default=0,
                    help="hold the whole server this many seconds before each STOR, "
                         "then let the upload go through")
+    p.add_argument("--command-log", help="file to append every command line received to")
     return p.parse_args()
 
 
@@ -63,6 +64,14 @@ def handler_class(args):
 
         def on_connect(self):
             print("CONNECTED", flush=True)
+
+        def pre_process_command(self, line, cmd, arg):
+            # Written before the reply goes out, so a client that has its reply finds the
+            # command in the file.
+            if args.command_log:
+                with open(args.command_log, "a", encoding="utf-8", errors="replace") as log:
+                    log.write(line + "\n")
+            return super().pre_process_command(line, cmd, arg)
 
         def on_login(self, username):
             self.fs.cwd = args.login_folder
