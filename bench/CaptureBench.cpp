@@ -133,7 +133,8 @@ static void BM_CycleOverEncode(benchmark::State &state)
     Alternation pair;
     for (auto _ : state) {
         QImage fresh = frame.copy();
-        pair.first([&] { benchmark::DoNotOptimize(cycle.run(v, std::move(fresh), false, Moment).ok()); });
+        pair.first(
+            [&] { benchmark::DoNotOptimize(cycle.run(v, std::move(fresh), false, Moment).ok()); });
         pair.second([&] { benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size()); });
     }
     pair.report(state);

@@ -97,8 +97,7 @@ void frmMain::wireEvents()
     connect(ui->cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
     connect(ui->cmbInterval, &QComboBox::currentIndexChanged, this, &frmMain::cmbInterval_Click);
     connect(ui->cmdSend, &QPushButton::clicked, this, &frmMain::cmdSend_Click);
-    connect(m_ftp, &FtpUpload::sent, this,
-        [this] { UpdateStatus(UploadSequence::sentLine()); });
+    connect(m_ftp, &FtpUpload::sent, this, [this] { UpdateStatus(UploadSequence::sentLine()); });
     connect(m_ftp, &FtpUpload::finished, this, &frmMain::uploadFinished);
     connect(ui->txtTitle, &QLineEdit::returnPressed, this, [this] {
         if (ui->chkTestMode->value() == 1)
@@ -118,9 +117,9 @@ void frmMain::wireCaptionOptions()
 {
     // The font and the other options are read from the controls when a capture runs, so a
     // change needs no action of its own before the capture it may trigger.
-    for (ToggleCheckBox *box : {ui->chkTopCaption, ui->chkBottomCaption, ui->chkSplit,
-             ui->chkReverse, ui->chkBold, ui->chkItalic, ui->chkUnderScore, ui->chkCentered,
-             ui->chkTransparent, ui->chkFrame})
+    for (ToggleCheckBox *box :
+        {ui->chkTopCaption, ui->chkBottomCaption, ui->chkSplit, ui->chkReverse, ui->chkBold,
+            ui->chkItalic, ui->chkUnderScore, ui->chkCentered, ui->chkTransparent, ui->chkFrame})
         connect(box, &QCheckBox::stateChanged, this, &frmMain::AutoRefresh);
     for (QComboBox *list : {ui->cmbFontName, ui->cmbFontSize, ui->cmbFrames})
         connect(list, &QComboBox::currentIndexChanged, this, &frmMain::AutoRefresh);

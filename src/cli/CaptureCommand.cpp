@@ -35,7 +35,8 @@ CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &wo
     connect(&m_next, &QTimer::timeout, this, &CaptureCommand::cycle);
     connect(&m_stop, &StopSignal::stopRequested, &m_loop, &QEventLoop::quit);
     for (auto report : {&VideoCapture::sourceLost, &VideoCapture::sourceReconnected})
-        connect(&m_camera.video(), report, this, [](const QString &line) { printLine(stdout, line); });
+        connect(
+            &m_camera.video(), report, this, [](const QString &line) { printLine(stdout, line); });
 }
 
 int CaptureCommand::exec()
@@ -101,8 +102,7 @@ void CaptureCommand::upload()
     const FtpUploadOutcome outcome = UploadSequence::run(
         m_ftp, *request, {}, [] { printLine(stdout, UploadSequence::sentLine()); });
     if (!outcome.sent())
-        fail(QStringLiteral("Could not transfer the image to the server: ")
-            + outcome.result.error);
+        fail(QStringLiteral("Could not transfer the image to the server: ") + outcome.result.error);
 }
 
 // A failed cycle does not stop a repeating run: as in the window, the next one starts

@@ -110,7 +110,8 @@ void CaptureTest::autoRefreshCapturesOnCaptionChanges()
     f.find<QComboBox>("cmbFontSize")->setCurrentIndex(15);
     QCOMPARE(cycles.count(), 2);
     // The new size is already in the capture it triggered.
-    QVERIFY(WindowFixture::topBandHeight(f.find<ImageView>("Picture2")->picture()) > bandAt10pt + 15);
+    QVERIFY(
+        WindowFixture::topBandHeight(f.find<ImageView>("Picture2")->picture()) > bandAt10pt + 15);
     f.find<ToggleCheckBox>("chkEnableCaption")->click(); // no trigger of its own
     QCOMPARE(cycles.count(), 2);
 }

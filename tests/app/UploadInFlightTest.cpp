@@ -80,8 +80,8 @@ void UploadInFlightTest::countdownChoiceHolds()
     QCOMPARE(w.log().first(), QString("Countdown stopped."));
     QVERIFY(w.waitForCycleEnd());
 
-    QCOMPARE(w.log().mid(0, 2),
-        QStringList({"Captured image sent to server!", "Countdown stopped."}));
+    QCOMPARE(
+        w.log().mid(0, 2), QStringList({"Captured image sent to server!", "Countdown stopped."}));
     QVERIFY(!w.window->Timer1().isActive());
     QCOMPARE(w.button("cmdStart")->text(), QString("Start"));
     QCOMPARE(w.started.count(), 1);

@@ -81,8 +81,9 @@ struct WindowFixture
     }
 
     // Rows of the band at the top of a capture of the no-video picture: from the frame down
-    // to the first row where the picture's near-white background shows at the left edge.
-    static int topBandHeight(const QImage &picture, int x = 5)
+    // to the first row where the picture's near-white background shows, left of the
+    // lettering and right of the widest frame.
+    static int topBandHeight(const QImage &picture, int x = 24)
     {
         int y = 0;
         while (y < picture.height() && picture.pixelColor(x, y) != QColor(253, 253, 253))

@@ -2,8 +2,8 @@
 
 #include "CaptureTest.h"
 #include "CountdownTest.h"
-#include "MenuCommandsTest.h"
 #include "GeometryAndWidgetsTest.h"
+#include "MenuCommandsTest.h"
 #include "SettingsTest.h"
 #include "UploadInFlightTest.h"
 #include "VideoCommandsTest.h"

@@ -349,7 +349,8 @@ void CaptureCommandTest::lostCameraPublishesNoVideoPicture()
     QCOMPARE(r.err, QStringList({"The video source gave no picture: Video source lost"}));
 
     QTemporaryDir here;
-    const CaptureCycle::Outcome expected = CaptureCycle(here.path()).run(
-        StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {});
+    const CaptureCycle::Outcome expected
+        = CaptureCycle(here.path())
+              .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {});
     QCOMPARE(fixture::decoded(outPath("vuestrellite.jpg")), fixture::decoded(expected.imagePath));
 }

@@ -44,8 +44,8 @@ public:
     // no page refers to a picture that was not saved.
     Outcome run(const CaptureOptions &options, CameraSession &camera, const QDateTime &moment);
     // The same with a picture already taken.
-    Outcome run(const CaptureOptions &options, QImage picture, bool noVideo,
-        const QDateTime &moment);
+    Outcome run(
+        const CaptureOptions &options, QImage picture, bool noVideo, const QDateTime &moment);
 
     // What to send after a cycle that wrote its files; nullopt when uploads are off.
     std::optional<FtpUploadRequest> uploadRequest(const CaptureOptions &options) const;

@@ -71,7 +71,7 @@ bool putPicture(GifFileType *gif, const Indexed &indexed, int width, int height)
     ColorMap map(GifMakeMapObject(1 << bits, nullptr));
     if (!map)
         return false;
-    std::fill_n(map->Colors, map->ColorCount, GifColorType {0, 0, 0});
+    std::fill_n(map->Colors, map->ColorCount, GifColorType{0, 0, 0});
     std::copy(indexed.palette.begin(), indexed.palette.end(), map->Colors);
     if (EGifPutScreenDesc(gif, width, height, bits, 0, map.get()) == GIF_ERROR
         || EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_ERROR)

@@ -8,7 +8,7 @@
 QByteArray SingleImagePage::build(const Content &content)
 {
     const QString q = QStringLiteral("\"");
-    const QStringList lines {
+    const QStringList lines{
         QStringLiteral("<html><head>"),
         QStringLiteral("<meta http-equiv=\"Refresh\" content=\"60\">"),
         QStringLiteral("</head><body>"),

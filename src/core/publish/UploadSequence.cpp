@@ -2,8 +2,8 @@
 
 namespace UploadSequence {
 
-FtpUploadOutcome run(FtpClient &client, const FtpUploadRequest &request,
-    const AbortCheck &aborted, const SentCallback &sent)
+FtpUploadOutcome run(FtpClient &client, const FtpUploadRequest &request, const AbortCheck &aborted,
+    const SentCallback &sent)
 {
     using Step = FtpUploadOutcome::Step;
     client.HostName(request.hostName);

@@ -119,7 +119,7 @@ VideoDeviceInfo TestPatternDevice::info() const
 QList<VideoMode> TestPatternDevice::modes() const
 {
     const QList<QSize> sizes = m_onlySizes.isEmpty()
-        ? QList<QSize> {{160, 120}, {320, 240}, {640, 480}, {1280, 720}}
+        ? QList<QSize>{{160, 120}, {320, 240}, {640, 480}, {1280, 720}}
         : m_onlySizes;
     QList<VideoMode> list;
     for (const QSize &size : sizes) {

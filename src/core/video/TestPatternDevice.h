@@ -19,8 +19,8 @@ class TestPatternDevice : public VideoDevice
 {
 public:
     using Clock = std::function<QDateTime()>;
-    static constexpr QSize minimumSize {32, 24};
-    static constexpr QSize maximumSize {3840, 2160};
+    static constexpr QSize minimumSize{32, 24};
+    static constexpr QSize maximumSize{3840, 2160};
 
     TestPatternDevice(const QString &options, Clock clock);
 

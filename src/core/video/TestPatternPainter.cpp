@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<QRgb, 8> barColours {
+constexpr std::array<QRgb, 8> barColours{
     0xffffff, 0xffff00, 0x00ffff, 0x00ff00, 0xff00ff, 0xff0000, 0x0000ff, 0x000000};
 
 int clampByte(int value)

@@ -36,7 +36,7 @@ QList<VideoControl::MenuItem> menuItems(const V4l2Ioctl &io, const v4l2_query_ex
 {
     QList<VideoControl::MenuItem> items;
     for (qint64 index = query.minimum; index <= query.maximum; ++index) {
-        v4l2_querymenu entry {};
+        v4l2_querymenu entry{};
         entry.id = query.id;
         entry.index = quint32(index);
         if (V4L2_IOCTL(io, VIDIOC_QUERYMENU, &entry))
@@ -79,7 +79,7 @@ std::optional<VideoControl> fromQuery(const V4l2Ioctl &io, const v4l2_query_ext_
 QList<VideoControl> enumerate(const V4l2Ioctl &io)
 {
     QList<VideoControl> controls;
-    v4l2_query_ext_ctrl query {};
+    v4l2_query_ext_ctrl query{};
     query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
     while (V4L2_IOCTL(io, VIDIOC_QUERY_EXT_CTRL, &query) == 0) {
         if (std::optional<VideoControl> control = fromQuery(io, query))
@@ -93,7 +93,7 @@ QList<VideoControl> enumerate(const V4l2Ioctl &io)
 
 std::optional<qint32> read(const V4l2Ioctl &io, quint32 id)
 {
-    v4l2_control control {id, 0};
+    v4l2_control control{id, 0};
     if (V4L2_IOCTL(io, VIDIOC_G_CTRL, &control))
         return std::nullopt;
     return control.value;

@@ -37,7 +37,7 @@ bool V4l2Device::isCaptureNode(KernelSeam &seam, const QString &path)
 
 VideoResult<VideoDeviceInfo> V4l2Device::queryCapabilities(const V4l2Ioctl &io)
 {
-    v4l2_capability caps {};
+    v4l2_capability caps{};
     if (V4L2_IOCTL(io, VIDIOC_QUERYCAP, &caps))
         return VideoStatus::failure(V4l2Ioctl::describe("VIDIOC_QUERYCAP", errno));
     // A multi-node driver describes the whole device in `capabilities`; this node's own
@@ -49,7 +49,7 @@ VideoResult<VideoDeviceInfo> V4l2Device::queryCapabilities(const V4l2Ioctl &io)
     const auto text = [](const __u8 *bytes) {
         return QString::fromUtf8(reinterpret_cast<const char *>(bytes));
     };
-    return VideoDeviceInfo {text(caps.driver), text(caps.card), text(caps.bus_info), nodeCaps};
+    return VideoDeviceInfo{text(caps.driver), text(caps.card), text(caps.bus_info), nodeCaps};
 }
 
 VideoStatus V4l2Device::open()
@@ -63,7 +63,7 @@ VideoStatus V4l2Device::open()
     m_lost = false;
     const VideoResult<VideoDeviceInfo> caps = queryCapabilities(io());
     VideoStatus status = caps.status();
-    v4l2_format format {};
+    v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (status && V4L2_IOCTL(io(), VIDIOC_G_FMT, &format))
         status = failure("VIDIOC_G_FMT", errno);
@@ -87,7 +87,7 @@ void V4l2Device::close()
 
 QList<VideoMode> V4l2Device::modes() const
 {
-    return isOpen() ? V4l2Modes::enumerate(io()) : QList<VideoMode> {};
+    return isOpen() ? V4l2Modes::enumerate(io()) : QList<VideoMode>{};
 }
 
 VideoResult<QSize> V4l2Device::setFrameSize(QSize size)
@@ -119,7 +119,7 @@ VideoResult<QSize> V4l2Device::applyFormat(quint32 pixelFormat, QSize size)
         return VideoStatus::failure(QStringLiteral("The video device is not open"));
     const bool wasStreaming = isStreaming();
     stopStreaming(); // drivers refuse a new format while buffers are allocated
-    v4l2_format format {};
+    v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     format.fmt.pix.width = quint32(size.width());
     format.fmt.pix.height = quint32(size.height());
@@ -171,7 +171,7 @@ VideoStatus V4l2Device::adopt(const v4l2_format &format)
 
 void V4l2Device::readInterval()
 {
-    v4l2_streamparm parm {};
+    v4l2_streamparm parm{};
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (V4L2_IOCTL(io(), VIDIOC_G_PARM, &parm))
         return; // many drivers cannot tell their rate
@@ -181,7 +181,7 @@ void V4l2Device::readInterval()
 
 void V4l2Device::applyInterval(quint32 numerator, quint32 denominator)
 {
-    v4l2_streamparm parm {};
+    v4l2_streamparm parm{};
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     parm.parm.capture.timeperframe = {numerator, denominator};
     if (V4L2_IOCTL(io(), VIDIOC_S_PARM, &parm) == 0) {
@@ -221,7 +221,7 @@ void V4l2Device::stopStreaming()
 
 VideoFrame V4l2Device::newestFrame()
 {
-    return m_stream ? m_stream->newest() : VideoFrame {};
+    return m_stream ? m_stream->newest() : VideoFrame{};
 }
 
 bool V4l2Device::waitForFrame(quint64 sequence, int timeoutMs)
@@ -236,14 +236,14 @@ bool V4l2Device::isLost() const
 
 QList<VideoControl> V4l2Device::controls() const
 {
-    return isOpen() ? V4l2Controls::enumerate(io()) : QList<VideoControl> {};
+    return isOpen() ? V4l2Controls::enumerate(io()) : QList<VideoControl>{};
 }
 
 VideoResult<qint32> V4l2Device::setControl(quint32 id, qint32 value)
 {
     if (!isOpen())
         return VideoStatus::failure(QStringLiteral("The video device is not open"));
-    v4l2_control control {id, value};
+    v4l2_control control{id, value};
     if (const int error = V4L2_IOCTL(io(), VIDIOC_S_CTRL, &control))
         return failure("VIDIOC_S_CTRL", error);
     // Drivers clamp and round; what counts is what the device holds now. A button has no

@@ -19,7 +19,7 @@ bool fitsRange(QSize size, QSize minimum, QSize maximum, QSize step)
 QList<QSize> frameSizes(const V4l2Ioctl &io, quint32 pixelFormat)
 {
     QList<QSize> sizes;
-    v4l2_frmsizeenum entry {};
+    v4l2_frmsizeenum entry{};
     entry.pixel_format = pixelFormat;
     for (; V4L2_IOCTL(io, VIDIOC_ENUM_FRAMESIZES, &entry) == 0; ++entry.index) {
         if (entry.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
@@ -45,7 +45,7 @@ VideoMode modeWith(VideoMode mode, const v4l2_fract &interval)
 QList<VideoMode> withIntervals(const V4l2Ioctl &io, const VideoMode &mode)
 {
     QList<VideoMode> modes;
-    v4l2_frmivalenum entry {};
+    v4l2_frmivalenum entry{};
     entry.pixel_format = mode.pixelFormat;
     entry.width = quint32(mode.size.width());
     entry.height = quint32(mode.size.height());
@@ -65,10 +65,10 @@ QList<VideoMode> withIntervals(const V4l2Ioctl &io, const VideoMode &mode)
 
 QList<QSize> sizesInRange(QSize minimum, QSize maximum, QSize step)
 {
-    static const QList<QSize> usual {{160, 120}, {176, 144}, {320, 240}, {352, 288}, {640, 480},
+    static const QList<QSize> usual{{160, 120}, {176, 144}, {320, 240}, {352, 288}, {640, 480},
         {800, 600}, {1024, 768}, {1280, 720}, {1280, 960}, {1920, 1080}, {2560, 1440},
         {3840, 2160}};
-    QList<QSize> sizes {minimum};
+    QList<QSize> sizes{minimum};
     for (const QSize &size : usual) {
         if (size != minimum && size != maximum && fitsRange(size, minimum, maximum, step))
             sizes.append(size);
@@ -89,7 +89,7 @@ QString fourccText(quint32 pixelFormat)
 QList<VideoMode> enumerate(const V4l2Ioctl &io)
 {
     QList<VideoMode> modes;
-    v4l2_fmtdesc format {};
+    v4l2_fmtdesc format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     for (; V4L2_IOCTL(io, VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
         VideoMode mode;

@@ -12,7 +12,7 @@ namespace {
 
 v4l2_buffer mmapBuffer(quint32 index = 0)
 {
-    v4l2_buffer buffer {};
+    v4l2_buffer buffer{};
     buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     buffer.memory = V4L2_MEMORY_MMAP;
     buffer.index = index;
@@ -53,7 +53,7 @@ VideoStatus V4l2Stream::start(int bufferCount)
 
 VideoStatus V4l2Stream::prepareBuffers(int count)
 {
-    v4l2_requestbuffers request {};
+    v4l2_requestbuffers request{};
     request.count = quint32(count);
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
@@ -114,7 +114,7 @@ void V4l2Stream::releaseBuffers()
     if (m_buffers.empty())
         return;
     m_buffers.clear();
-    v4l2_requestbuffers none {};
+    v4l2_requestbuffers none{};
     none.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     none.memory = V4L2_MEMORY_MMAP;
     V4L2_IOCTL(m_io, VIDIOC_REQBUFS, &none); // frees the driver's side; may fail when unplugged
@@ -134,7 +134,7 @@ void V4l2Stream::run()
 // 1 when a buffer may be ready, 0 on timeout or interruption, -1 when polling failed.
 int V4l2Stream::waitReadable()
 {
-    pollfd entry {m_fd, POLLIN, 0};
+    pollfd entry{m_fd, POLLIN, 0};
     const int result = m_seam.poll(&entry, 1, pollTimeoutMs);
     if (result < 0)
         return errno == EINTR ? 0 : -1;

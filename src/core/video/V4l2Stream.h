@@ -62,7 +62,7 @@ private:
     std::vector<Buffer> m_buffers;
     bool m_streamOn = false;
     std::thread m_thread;
-    std::atomic<bool> m_stopping {false};
+    std::atomic<bool> m_stopping{false};
     mutable std::mutex m_mutex;
     std::condition_variable m_frameArrived;
     VideoFrame m_newest; // guarded by m_mutex

@@ -145,7 +145,7 @@ VideoStatus VideoCapture::Preview(bool on)
 
 int VideoCapture::framePeriodMs() const
 {
-    const VideoMode mode = m_device ? m_device->currentMode() : VideoMode {};
+    const VideoMode mode = m_device ? m_device->currentMode() : VideoMode{};
     if (!mode.intervalNumerator || !mode.intervalDenominator)
         return 33;
     const qint64 period = 1000 * qint64(mode.intervalNumerator) / mode.intervalDenominator;
@@ -282,7 +282,7 @@ template<typename T> T VideoCapture::checked(T outcome)
 
 QList<VideoControl> VideoCapture::controls() const
 {
-    return m_connected && !m_lost ? m_device->controls() : QList<VideoControl> {};
+    return m_connected && !m_lost ? m_device->controls() : QList<VideoControl>{};
 }
 
 VideoResult<qint32> VideoCapture::setControl(quint32 id, qint32 value)
@@ -294,12 +294,12 @@ VideoResult<qint32> VideoCapture::setControl(quint32 id, qint32 value)
 
 QList<VideoMode> VideoCapture::modes() const
 {
-    return m_connected && !m_lost ? m_device->modes() : QList<VideoMode> {};
+    return m_connected && !m_lost ? m_device->modes() : QList<VideoMode>{};
 }
 
 VideoMode VideoCapture::currentMode() const
 {
-    return m_device ? m_device->currentMode() : VideoMode {};
+    return m_device ? m_device->currentMode() : VideoMode{};
 }
 
 VideoResult<QSize> VideoCapture::applyMode(const VideoMode &mode)

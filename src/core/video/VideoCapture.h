@@ -95,7 +95,7 @@ private:
     bool m_connected = false;
     bool m_previewing = false;
     bool m_lost = false;
-    QSize m_size {160, 120}; // the size in force, or wanted when the device comes back
+    QSize m_size{160, 120}; // the size in force, or wanted when the device comes back
     quint64 m_lastSequence = 0;
     qint64 m_lastFrameAt = 0;
     qint64 m_nextRetryAt = 0;

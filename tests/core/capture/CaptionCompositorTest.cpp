@@ -164,7 +164,7 @@ void CaptionCompositorTest::frame()
     const QImage out = compose(coloured(fixture::options(false, false, false, width)));
     const int W = out.width(), H = out.height(), f = width;
     QCOMPARE(out.size(), canvasSize);
-    const QList<QPair<QPoint, QPoint>> edges {
+    const QList<QPair<QPoint, QPoint>> edges{
         // last frame pixel, first picture pixel
         {{f - 1, H / 2}, {f, H / 2}},
         {{W - f, H / 2}, {W - f - 1, H / 2}},

@@ -10,7 +10,7 @@ using fixture::options;
 namespace {
 constexpr QSize canvas(160, 120);
 constexpr int h = 16;
-constexpr CaptionLayout::TextWidths widths {110, 75}; // x 25 and 42 when centred
+constexpr CaptionLayout::TextWidths widths{110, 75}; // x 25 and 42 when centred
 } // namespace
 
 void CaptionLayoutTest::layout_data()
@@ -23,41 +23,41 @@ void CaptionLayoutTest::layout_data()
     const QPoint none(-1, -1);
 
     QTest::newRow("split, 2-pixel frame")
-        << options(true, true, true, 2) << QList {QRect(0, 0, 160, 22), QRect(0, 98, 160, 22)} << 2
+        << options(true, true, true, 2) << QList{QRect(0, 0, 160, 22), QRect(0, 98, 160, 22)} << 2
         << QPoint(25, 4) << QPoint(42, 100);
     QTest::newRow("not split, 2-pixel frame")
-        << options(false, true, true, 2) << QList {QRect(0, 0, 160, 38)} << 2 << QPoint(25, 4)
+        << options(false, true, true, 2) << QList{QRect(0, 0, 160, 38)} << 2 << QPoint(25, 4)
         << QPoint(42, 20);
     QTest::newRow("split, no frame")
-        << options(true, true, true, 0) << QList {QRect(0, 0, 160, 20), QRect(0, 100, 160, 20)} << 0
+        << options(true, true, true, 0) << QList{QRect(0, 0, 160, 20), QRect(0, 100, 160, 20)} << 0
         << QPoint(25, 2) << QPoint(42, 102);
     QTest::newRow("both lines off: frame only")
-        << options(false, false, false, 2) << QList<QRect> {} << 2 << none << none;
+        << options(false, false, false, 2) << QList<QRect>{} << 2 << none << none;
     QTest::newRow("both lines off, split: frame only")
-        << options(true, false, false, 2) << QList<QRect> {} << 2 << none << none;
+        << options(true, false, false, 2) << QList<QRect>{} << 2 << none << none;
     QTest::newRow("split, bottom line only")
-        << options(true, false, true, 2) << QList {QRect(0, 98, 160, 22)} << 2 << none
+        << options(true, false, true, 2) << QList{QRect(0, 98, 160, 22)} << 2 << none
         << QPoint(42, 100);
     QTest::newRow("not split, bottom line only: one-line band, text moves up") << options(
-        false, false, true, 2) << QList {QRect(0, 0, 160, 22)} << 2 << none << QPoint(42, 4);
+        false, false, true, 2) << QList{QRect(0, 0, 160, 22)} << 2 << none << QPoint(42, 4);
     QTest::newRow("not split, top line only")
-        << options(false, true, false, 0) << QList {QRect(0, 0, 160, 20)} << 0 << QPoint(25, 2)
+        << options(false, true, false, 0) << QList{QRect(0, 0, 160, 20)} << 0 << QPoint(25, 2)
         << none;
 
     CaptionOptions clear = options(true, true, true, 4);
     clear.transparent = true;
     QTest::newRow("transparent: no band, frame and texts stay")
-        << clear << QList<QRect> {} << 4 << QPoint(25, 6) << QPoint(42, 98);
+        << clear << QList<QRect>{} << 4 << QPoint(25, 6) << QPoint(42, 98);
 
     CaptionOptions left = options(false, true, true, 10);
     left.centered = false;
     QTest::newRow("not centred, wide frame: margin stays 2")
-        << left << QList {QRect(0, 0, 160, 46)} << 10 << QPoint(2, 12) << QPoint(2, 28);
+        << left << QList{QRect(0, 0, 160, 46)} << 10 << QPoint(2, 12) << QPoint(2, 28);
 
     CaptionOptions frameOff = options(false, true, true, 8);
     frameOff.frameOn = false;
     QTest::newRow("frame size ignored while the frame is off")
-        << frameOff << QList {QRect(0, 0, 160, 36)} << 0 << QPoint(25, 2) << QPoint(42, 18);
+        << frameOff << QList{QRect(0, 0, 160, 36)} << 0 << QPoint(25, 2) << QPoint(42, 18);
 }
 
 void CaptionLayoutTest::layout()
@@ -113,8 +113,8 @@ void CaptionLayoutTest::bandHeights()
         bool top, bottom;
         int frame, b, c;
     };
-    for (const Case &k : {Case {true, true, 2, 38, 22}, Case {true, false, 2, 22, 22},
-             Case {false, false, 2, 6, 22}, Case {true, true, 20, 56, 40}}) {
+    for (const Case &k : {Case{true, true, 2, 38, 22}, Case{true, false, 2, 22, 22},
+             Case{false, false, 2, 6, 22}, Case{true, true, 20, 56, 40}}) {
         const CaptionLayout layout
             = CaptionLayout::compute(canvas, options(true, k.top, k.bottom, k.frame), h, widths);
         QCOMPARE(layout.allLinesBand, k.b);

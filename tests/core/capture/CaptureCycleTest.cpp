@@ -35,7 +35,8 @@ double meanDifference(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q))
+                + qAbs(qBlue(p) - qBlue(q));
         }
     }
     return double(sum) / (3.0 * a.width() * a.height());
@@ -88,9 +89,10 @@ void CaptureCycleTest::captionsOnlyWhenEnabled()
     });
     QImage picture(100, 80, QImage::Format_RGB888);
     picture.fill(Qt::blue);
-    const QImage plain = CaptionCompositor::canvas(
-        picture, QSize(160, 120), DesignedControls::canvasBackground());
-    const QImage composed = CaptureCycle::compose(picture, v, QStringLiteral("12/14/05 9:46:05 AM"));
+    const QImage plain
+        = CaptionCompositor::canvas(picture, QSize(160, 120), DesignedControls::canvasBackground());
+    const QImage composed
+        = CaptureCycle::compose(picture, v, QStringLiteral("12/14/05 9:46:05 AM"));
     QCOMPARE(composed.size(), QSize(160, 120));
     QCOMPARE(composed != plain, drawn);
     QCOMPARE(composed.pixel(150, 60), DesignedControls::canvasBackground().rgb());
@@ -124,7 +126,8 @@ void CaptureCycleTest::failedStepStopsTheCycle()
     v.imageFile = imageFile;
     v.htmlFile = htmlFile;
     CaptureCycle cycle(dir.path());
-    const CaptureCycle::Outcome out = cycle.run(v, BuiltInPictures::imgNoVideoSource(), true, Moment);
+    const CaptureCycle::Outcome out
+        = cycle.run(v, BuiltInPictures::imgNoVideoSource(), true, Moment);
 
     QVERIFY(!out.ok());
     QCOMPARE(out.statusLines.size(), linesBeforeFailure);
@@ -194,8 +197,8 @@ void CaptureCycleTest::failedGrabPublishesNoVideoPicture()
     QVERIFY(!camera.connect(v.iWidth, v.iHeight).error);
     QTemporaryDir dir;
     CaptureCycle cycle(dir.path());
-    const QImage noVideo = CaptureCycle::compose(
-        BuiltInPictures::imgNoVideoSource(), v, cycle.dateTimeText(Moment));
+    const QImage noVideo
+        = CaptureCycle::compose(BuiltInPictures::imgNoVideoSource(), v, cycle.dateTimeText(Moment));
 
     const QStringList expected[] = {{"Image captured"}, {"No video. Default image applied"},
         {"No video. Default image applied"}, {"Image captured"}};

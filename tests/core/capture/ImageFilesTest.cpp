@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    rlimit m_old {};
+    rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
 
@@ -268,7 +268,7 @@ void ImageFilesTest::failedWriteKeepsOldFile()
     QVERIFY2(result.error.contains(path), qPrintable(result.error));
     QCOMPARE(readAll(path), old);
     QCOMPARE(
-        QDir(m_folder).entryList(QDir::Files), QStringList {QStringLiteral("picture.") + format});
+        QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("picture.") + format});
 }
 
 void ImageFilesTest::builtInPictures_data()

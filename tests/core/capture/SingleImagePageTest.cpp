@@ -91,7 +91,7 @@ void SingleImagePageTest::writeReplacesWholePage()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vuestrellite.htm"));
-    const SingleImagePage::Content defaults {
+    const SingleImagePage::Content defaults{
         QStringLiteral("Vuestrel-Divo"), QStringLiteral("vuestrellite.jpg"), 160, 120};
     QVERIFY(SingleImagePage::write(path,
         {QStringLiteral("A much longer title than later"), QStringLiteral("first.jpg"), 640, 480})
@@ -101,7 +101,7 @@ void SingleImagePageTest::writeReplacesWholePage()
     const QByteArray written = readAll(path);
     QCOMPARE(written.size(), 168);
     QCOMPARE(written, SingleImagePage::build(defaults));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"vuestrellite.htm"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"vuestrellite.htm"});
 }
 
 void SingleImagePageTest::writeIntoMissingFolderFails()
@@ -113,5 +113,5 @@ void SingleImagePageTest::writeIntoMissingFolderFails()
     QVERIFY2(result.error.contains(path), qPrintable(result.error));
     QVERIFY2(result.error.contains(QStringLiteral("No such file or directory")),
         qPrintable(result.error));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }

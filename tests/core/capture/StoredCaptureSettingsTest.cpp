@@ -3,8 +3,8 @@
 #include "StoredFixtures.h"
 
 #include "capture/StoredCaptureSettings.h"
-#include "settings/DesignedControls.h"
 #include "settings/CredentialStore.h"
+#include "settings/DesignedControls.h"
 
 #include <QFontDatabase>
 #include <QTest>
@@ -34,9 +34,9 @@ QVariant field(const Values &v, const QString &name)
         {"frameSize", c.frameSize}, {"fontName", c.fontName}, {"fontSize", int(c.fontSize)},
         {"bold", c.bold}, {"italic", c.italic}, {"underline", c.underline}, {"text", c.textColor},
         {"band", c.bandColor}, {"frame", c.frameColor}, {"title", v.caption.title},
-        {"imageFile", v.imageFile}, {"htmlFile", v.htmlFile},
-        {"width", v.iWidth}, {"height", v.iHeight}, {"ftp", v.enableFtp}, {"server", v.server},
-        {"folder", v.folder}, {"user", v.user}, {"password", v.password}};
+        {"imageFile", v.imageFile}, {"htmlFile", v.htmlFile}, {"width", v.iWidth},
+        {"height", v.iHeight}, {"ftp", v.enableFtp}, {"server", v.server}, {"folder", v.folder},
+        {"user", v.user}, {"password", v.password}};
     return fields.value(name, QStringLiteral("<no such field>"));
 }
 

@@ -13,7 +13,7 @@ constexpr quint32 bufferSpacing = 1u << 24; // mmap offsets, one per buffer
 v4l2_query_ext_ctrl query(quint32 id, quint32 type, const char *name, qint64 min, qint64 max,
     quint64 step, qint64 def, quint32 flags = 0)
 {
-    v4l2_query_ext_ctrl q {};
+    v4l2_query_ext_ctrl q{};
     q.id = id;
     q.type = type;
     std::strncpy(q.name, name, sizeof q.name - 1);

@@ -96,7 +96,7 @@ private:
     bool m_present = true;
     int m_openFds = 0;
     QStringList m_calls;
-    v4l2_pix_format m_format {};
+    v4l2_pix_format m_format{};
     std::vector<std::vector<uchar>> m_buffers;
     std::vector<bool> m_mapped;
     std::deque<quint32> m_queued;

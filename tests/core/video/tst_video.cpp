@@ -186,7 +186,7 @@ void TestPatternTest::offersAShortModeList()
         if (!sizes.contains(mode.size))
             sizes.append(mode.size);
     }
-    QCOMPARE(sizes, (QList<QSize> {{160, 120}, {320, 240}}));
+    QCOMPARE(sizes, (QList<QSize>{{160, 120}, {320, 240}}));
     VideoMode slow = listed.modes().last();
     QCOMPARE(listed.setMode(slow).value(), QSize(320, 240));
     QCOMPARE(listed.currentMode().framesPerSecond(), 15.0);
@@ -209,7 +209,7 @@ void FrameDecoderTest::decodesRawFormatsWithTheirStride()
     // 2 × 2 pixels, rows padded to 8 bytes; the padding must not leak into the picture.
     const uchar rgb[] = {255, 0, 0, 0, 255, 0, 99, 99, //
         0, 0, 255, 10, 20, 30, 99, 99};
-    const FrameLayout rgbLayout {V4L2_PIX_FMT_RGB24, QSize(2, 2), 8, 16};
+    const FrameLayout rgbLayout{V4L2_PIX_FMT_RGB24, QSize(2, 2), 8, 16};
     const QImage image = *FrameDecoder::decode(rgb, sizeof rgb, rgbLayout);
     QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(image.pixel(1, 0), qRgb(0, 255, 0));
@@ -246,7 +246,7 @@ void FrameDecoderTest::refusesShortAndBrokenFrames()
     QFETCH(quint32, format);
     QFETCH(QByteArray, bytes);
     const int bytesPerPixel = format == V4L2_PIX_FMT_YUYV ? 2 : 3;
-    const FrameLayout layout {format, QSize(4, 4), 4 * bytesPerPixel, 0};
+    const FrameLayout layout{format, QSize(4, 4), 4 * bytesPerPixel, 0};
     QVERIFY(!FrameDecoder::decode(
         reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size()), layout));
 }
@@ -338,9 +338,9 @@ void V4l2DeviceTest::enumeratesFormatsSizesAndRates()
     QVERIFY(m_device->open());
     const QList<VideoMode> modes = m_device->modes();
     QCOMPARE(modes.size(), (3 + 2) * 2);
-    const VideoMode first {V4L2_PIX_FMT_RGB24, "RGB3", QSize(160, 120), 1, 30};
+    const VideoMode first{V4L2_PIX_FMT_RGB24, "RGB3", QSize(160, 120), 1, 30};
     QCOMPARE(modes.first(), first);
-    const VideoMode last {V4L2_PIX_FMT_MJPEG, "Motion-JPEG", QSize(1280, 720), 1, 15};
+    const VideoMode last{V4L2_PIX_FMT_MJPEG, "Motion-JPEG", QSize(1280, 720), 1, 15};
     QCOMPARE(modes.last(), last);
     QCOMPARE(last.framesPerSecond(), 15.0);
 }
@@ -396,14 +396,14 @@ void V4l2DeviceTest::streamsTheNewestFrameAndStopsCleanly()
     QCOMPARE(m_driver->openDescriptors(), 0);
     const QStringList calls = m_driver->calls();
     QVERIFY(calls.contains("STREAMOFF"));
-    QCOMPARE(calls.last(2), (QStringList {"REQBUFS 0", "close"}));
+    QCOMPARE(calls.last(2), (QStringList{"REQBUFS 0", "close"}));
     QVERIFY(!m_device->waitForFrame(0, 0));
 }
 
 void V4l2DeviceTest::skipsErrorBuffersAndBrokenMjpeg()
 {
     QVERIFY(m_device->open());
-    const VideoMode mjpeg {V4L2_PIX_FMT_MJPEG, "Motion-JPEG", QSize(320, 240), 1, 15};
+    const VideoMode mjpeg{V4L2_PIX_FMT_MJPEG, "Motion-JPEG", QSize(320, 240), 1, 15};
     QCOMPARE(m_device->setMode(mjpeg).value(), QSize(320, 240));
     QCOMPARE(m_device->currentMode().pixelFormat, quint32(V4L2_PIX_FMT_MJPEG));
     QVERIFY(m_driver->calls().contains("S_PARM 1/15"));
@@ -468,7 +468,7 @@ void V4l2DeviceTest::readsControlsAsTheDriverListsThem()
         names << control.name;
     // The class heading and the string control have no place in a settings dialog.
     QCOMPARE(names,
-        (QStringList {"Brightness", "Gain, Automatic", "Gain", "Power Line Frequency",
+        (QStringList{"Brightness", "Gain, Automatic", "Gain", "Power Line Frequency",
             "Exposure Time", "Pan, Reset"}));
     const VideoControl &brightness = controls[0];
     QCOMPARE(brightness.kind, Kind::Integer);
@@ -511,7 +511,7 @@ void V4l2DeviceTest::findsTheFirstCaptureNodeInNumberOrder()
     QStringList opened = m_driver->calls().filter("open ");
     for (QString &line : opened)
         line = QFileInfo(line.mid(5)).fileName();
-    QCOMPARE(opened, (QStringList {"video0", "video2", "video10"}));
+    QCOMPARE(opened, (QStringList{"video0", "video2", "video10"}));
 
     m_driver->captureNode = true;
     QCOMPARE(VideoDeviceFactory::firstCaptureNode(*m_driver, dev.path()), dev.filePath("video0"));
