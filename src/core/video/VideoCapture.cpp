@@ -1,7 +1,5 @@
 #include "VideoCapture.h"
 
-#include "VideoDeviceFactory.h"
-
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,10 +15,6 @@ qint64 VideoCapture::monotonicMs()
     }();
     return timer.elapsed();
 }
-
-VideoCapture::VideoCapture(QObject *parent)
-    : VideoCapture(&VideoDeviceFactory::fromEnvironment, &monotonicMs, true, parent)
-{ }
 
 VideoCapture::VideoCapture(DeviceFactory factory, Clock clock, bool ownTimer, QObject *parent)
     : QObject(parent)

@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-// The window's video component VX: owns the capture device, runs the live preview and
-// hands out single frames. Everything runs on the window's thread; a device that captures
+// The video component: owns the capture device, runs the live preview and hands out single
+// frames. Everything runs on one thread (the window's); a device that captures
 // on its own thread is polled by tick() once per frame period.
 //
 // It also watches the device: when the device reports that it is gone, or no frame has come
@@ -35,9 +35,8 @@ public:
     static QString reconnectedMessage() { return QStringLiteral("Video source reconnected"); }
     static qint64 monotonicMs(); // the clock a real device is watched by
 
-    // The device named by VUESTREL_VIDEO, the system's clock, and a timer of its own.
-    explicit VideoCapture(QObject *parent = nullptr);
-    // Tests pass their own device and clock, and without a timer drive tick() themselves.
+    // The device comes from the factory when it is first needed. Without a timer of its own
+    // the owner drives tick() (tests do, with their own device and clock).
     VideoCapture(DeviceFactory factory, Clock clock, bool ownTimer, QObject *parent = nullptr);
     ~VideoCapture() override;
 

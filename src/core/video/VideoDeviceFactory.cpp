@@ -37,10 +37,4 @@ std::unique_ptr<VideoDevice> create(
     return std::make_unique<V4l2Device>(path, std::move(seam));
 }
 
-std::unique_ptr<VideoDevice> fromEnvironment()
-{
-    return create(qEnvironmentVariable(environmentVariable), &QDateTime::currentDateTime,
-        V4l2Device::defaultSeam());
-}
-
 } // namespace VideoDeviceFactory

@@ -17,7 +17,6 @@ inline constexpr char environmentVariable[] = "VUESTREL_VIDEO";
 
 std::unique_ptr<VideoDevice> create(
     const QString &choice, TestPatternDevice::Clock clock, std::shared_ptr<KernelSeam> seam);
-std::unique_ptr<VideoDevice> fromEnvironment();
 
 // The capture nodes under `folder`, in number order (video2 before video10).
 QString firstCaptureNode(KernelSeam &seam, const QString &folder = QStringLiteral("/dev"));
