@@ -1,6 +1,7 @@
 // What a capture cycle costs beside the one thing it cannot avoid, the JPEG encode. The
 // frame is what a device hands over (RGB888, a fresh buffer each time), with enough
 // detail and noise that the encoder works as hard as on a camera picture.
+#include "ImageView.h"
 #include "capture/CaptionCompositor.h"
 #include "capture/CaptureCycle.h"
 #include "capture/JpegEncoder.h"
@@ -142,7 +143,8 @@ static void BM_CycleOverEncode(benchmark::State &state)
 
 // The window's whole cycle as a Capture click runs it, uploads off: the test-pattern camera
 // at the frame size, captions, the hand-over to the clipboard and the image view, JPEG and
-// page. Against the encode of a camera frame of the same size.
+// page. Against the encode of the very picture the window saves, since the test pattern
+// compresses far more easily than the noisy frame of the other benchmarks.
 static void BM_WindowCycleOverEncode(benchmark::State &state)
 {
     const int width = int(state.range(0));
@@ -160,7 +162,8 @@ static void BM_WindowCycleOverEncode(benchmark::State &state)
     options.programFolder = program.path();
     frmMain window(options);
     window.Form_Load();
-    const QImage frame = cameraFrame(width, height);
+    window.cmdSend_Click();
+    const QImage frame = window.findChild<ImageView *>("Picture2")->picture();
     JpegEncoder reference;
     Alternation pair;
     for (auto _ : state) {
@@ -168,7 +171,7 @@ static void BM_WindowCycleOverEncode(benchmark::State &state)
         pair.second([&] { benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size()); });
     }
     pair.report(state);
-    if (window.state().ImageCount != qint32(state.iterations()))
+    if (window.state().ImageCount != qint32(state.iterations()) + 1)
         state.SkipWithError("a window cycle wrote no JPEG");
 }
 
