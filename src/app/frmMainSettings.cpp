@@ -2,6 +2,7 @@
 #include "ui_frmMain.h"
 
 #include "WindowGeometry.h"
+#include "capture/StoredCaptureSettings.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsConversion.h"
 #include "settings/SettingsReader.h"
@@ -179,13 +180,15 @@ void frmMain::setStateNumber(const QString &name, qint32 value)
 }
 
 // Completes the loading: the countdown shows its full length, the font list holds the
-// installed fonts, and the stored font is selected when it is there in exactly that case.
+// installed fonts, and the stored font is selected when it is there in exactly that case,
+// or else the installed face that the font system draws in its place.
 void frmMain::ApplySettings()
 {
     SetTime(m_state.Interval);
     fillFontList();
-    for (int i = 0; i < ui->cmbFontName->count(); ++i) {
-        if (ui->cmbFontName->itemText(i) == m_state.SelectedFontName) {
+    const QString entry = StoredCaptureSettings::listedFontName(m_state.SelectedFontName);
+    for (int i = 0; i < ui->cmbFontName->count() && !entry.isEmpty(); ++i) {
+        if (ui->cmbFontName->itemText(i) == entry) {
             ui->cmbFontName->setCurrentIndex(i);
             break;
         }

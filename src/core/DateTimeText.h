@@ -6,6 +6,9 @@
 
 namespace DateTimeText {
 
+// The locale's short date format with a four-digit year.
+QString shortDateFormat(const QLocale &locale);
+
 // The locale's long time format with the time-zone name taken out: status lines and
 // captions show the wall-clock time only.
 QString longTimeFormat(const QLocale &locale);

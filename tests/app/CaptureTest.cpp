@@ -96,9 +96,10 @@ void CaptureTest::clearRegistryTitleWipesInstead()
     QVERIFY(QFile::exists(f.folder.path() + "/vuestrellite.jpg"));
 }
 
+// Also on a stock desktop, where the default face is not installed and another stands in.
 void CaptureTest::autoRefreshCapturesOnCaptionChanges()
 {
-    WindowFixture f(true, {{"EnableFTP", "0"}, {"SelectedFontName", "Liberation Sans"}});
+    WindowFixture f;
     QSignalSpy cycles(f.window.get(), &frmMain::cycleStarted);
     f.find<ToggleCheckBox>("chkItalic")->click();
     f.find<QComboBox>("cmbFrames")->setCurrentIndex(3);
@@ -117,6 +118,25 @@ void CaptureTest::autoRefreshCapturesOnCaptionChanges()
 }
 
 // Cancel keeps the colour; a capture follows either way while Auto-Refresh is on.
+// In the default face and size the date and time line stays inside the smallest frame: the
+// band shows on both sides of the text in every row of the lower band.
+void CaptureTest::defaultDateLineFitsTheSmallestFrame()
+{
+    WindowFixture f;
+    f.now = QDateTime(QDate(2026, 12, 28), QTime(10, 58, 58)); // wide digits
+    const QImage picture = f.capture();
+    QCOMPARE(picture.size(), QSize(160, 120));
+    const QColor band(255, 255, 0);
+    int textRows = 0;
+    for (int y = 100; y < 118; ++y) {
+        QCOMPARE(picture.pixelColor(2, y), band);
+        QCOMPARE(picture.pixelColor(157, y), band);
+        for (int x = 3; x < 157; ++x)
+            textRows += picture.pixelColor(x, y) != band;
+    }
+    QVERIFY(textRows > 0); // the line is there at all
+}
+
 void CaptureTest::colourChooserSetsTheSwatch()
 {
     WindowFixture f(true, {{"EnableFTP", "0"}, {"TestMode", "1"}});

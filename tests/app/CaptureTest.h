@@ -10,6 +10,7 @@ private slots:
     void cycleWritesPictureAndPage();
     void clearRegistryTitleWipesInstead();
     void autoRefreshCapturesOnCaptionChanges();
+    void defaultDateLineFitsTheSmallestFrame();
     void colourChooserSetsTheSwatch();
     void silentSilencesBothSounds();
     void firstPictureAtStartup_data();

@@ -94,9 +94,10 @@ void SettingsTest::fontIsSelectedOnlyByItsExactName()
         QSKIP("Arial is installed here");
     QVERIFY(families.contains("Liberation Sans"));
     {
-        WindowFixture f(true, {}); // default "Arial"
+        // The default "Arial" is not installed: the face drawn in its place is selected.
+        WindowFixture f(true, {});
         auto *fonts = f.find<QComboBox>("cmbFontName");
-        QCOMPARE(fonts->currentIndex(), -1);
+        QCOMPARE(fonts->currentText(), QString("Liberation Sans"));
         QCOMPARE(fonts->count(), families.size() + 1);
         QCOMPARE(fonts->itemText(fonts->findText("MS Sans Serif")), QString("MS Sans Serif"));
         for (int i = 1; i < fonts->count(); ++i)
@@ -104,10 +105,12 @@ void SettingsTest::fontIsSelectedOnlyByItsExactName()
                 QString::compare(fonts->itemText(i - 1), fonts->itemText(i), Qt::CaseInsensitive)
                 <= 0);
         f.window->close();
-        QCOMPARE(StoredSettings::read("SelectedFontName").toString(), QString());
+        QCOMPARE(StoredSettings::read("SelectedFontName").toString(), QString("Liberation Sans"));
     }
-    WindowFixture lower(true, {{"SelectedFontName", "liberation sans"}});
-    QCOMPARE(lower.find<QComboBox>("cmbFontName")->currentIndex(), -1);
+    for (const char *unselected : {"liberation sans", "No Such Font"}) {
+        WindowFixture other(true, {{"SelectedFontName", unselected}});
+        QCOMPARE(other.find<QComboBox>("cmbFontName")->currentIndex(), -1);
+    }
     WindowFixture exact(true,
         {{"SelectedFontName", "Liberation Sans"}, {"FontSizeIndex", "6"}, {"EnableFTP", "0"}});
     QCOMPARE(exact.find<QComboBox>("cmbFontName")->currentText(), QString("Liberation Sans"));

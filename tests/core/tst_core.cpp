@@ -30,15 +30,16 @@ void CoreTest::generalDate_data()
     QTest::addColumn<QString>("text");
     const QDate day(2005, 12, 14);
     QTest::newRow("en_US morning")
-        << "en_US" << QDateTime(day, QTime(9, 46, 5)) << "12/14/05 9:46:05 AM";
+        << "en_US" << QDateTime(day, QTime(9, 46, 5)) << "12/14/2005 9:46:05 AM";
     QTest::newRow("de_DE evening")
-        << "de_DE" << QDateTime(day, QTime(21, 7, 0)) << "14.12.05 21:07:00";
-    QTest::newRow("en_US midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/05";
+        << "de_DE" << QDateTime(day, QTime(21, 7, 0)) << "14.12.2005 21:07:00";
+    QTest::newRow("en_US midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/2005";
     QTest::newRow("one second past midnight")
-        << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.05 00:00:01";
+        << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.2005 00:00:01";
 }
 
-// The long time format carries no time-zone name and the seconds are always there.
+// The long time format carries no time-zone name and the seconds are always there; the
+// locale's short date keeps its order and separators but always shows four year digits.
 void CoreTest::generalDate()
 {
     QFETCH(QString, locale);

@@ -79,12 +79,9 @@ QImage CaptionCompositor::compose(
 QFont CaptionCompositor::captionFont(const CaptionOptions &options)
 {
     QFont font = QGuiApplication::font();
-    if (options.fontName.isEmpty() || options.fontSize <= 0) {
-        font.setPointSize(10);
-    } else {
+    if (!options.fontName.isEmpty())
         font.setFamilies({options.fontName});
-        font.setPointSizeF(options.fontSize);
-    }
+    font.setPointSizeF(options.fontSize > 0 ? options.fontSize : 10);
     font.setBold(options.bold);
     font.setItalic(options.italic);
     font.setUnderline(options.underline);

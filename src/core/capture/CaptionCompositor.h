@@ -27,8 +27,8 @@ public:
     static QImage compose(QImage picture, QSize canvasSize, const CaptionOptions &options,
         const QString &dateTimeText);
 
-    // The font of the options, or the application font at 10 pt when they name no font or
-    // no size (a stored font that is not installed leaves the name list unselected). A
-    // named font that is not installed is replaced by the font system's closest match.
+    // The font of the options. No name (nothing selected in the list) means the application's
+    // face, no size means 10 pt; a named font that is not installed is replaced by the font
+    // system's closest match. Bold, italic and underline always apply.
     static QFont captionFont(const CaptionOptions &options);
 };

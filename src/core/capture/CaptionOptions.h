@@ -15,8 +15,8 @@ struct CaptionOptions
     bool transparent = false; // no band behind the text
     bool frameOn = false;
     int frameSize = 2; // border width in pixels, used only while frameOn
-    // The font as the two lists and the style boxes give it. An empty name or a size of 0
-    // or less (nothing selected in a list) means the application font at 10 pt.
+    // The font as the two lists and the style boxes give it. An empty name (nothing selected
+    // in the list) means the application's face; a size of 0 or less means 10 pt.
     QString fontName;
     qreal fontSize = 0; // points
     bool bold = false;

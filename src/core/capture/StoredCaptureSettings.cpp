@@ -5,6 +5,7 @@
 #include "settings/SettingsReader.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLocale>
 
 namespace {
@@ -111,7 +112,17 @@ CaptureOptions StoredCaptureSettings::fromTexts(const TextSource &source)
 // The font list holds its designed entry and the installed families.
 QString StoredCaptureSettings::listedFontName(const QString &name)
 {
-    if (name == DesignedControls::fontName() || QFontDatabase::families().contains(name))
+    if (name == DesignedControls::fontName())
         return name;
-    return {};
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(name))
+        return name;
+    if (installed.contains(name, Qt::CaseInsensitive))
+        return {}; // an installed face is chosen by its exact name only
+    auto matchOf = [](const QString &family) { return QFontInfo(QFont(family)).family(); };
+    const QString substitute = matchOf(name);
+    const QString fallback = matchOf(QStringLiteral("\u0001no such family"));
+    if (substitute == fallback || !installed.contains(substitute))
+        return {};
+    return substitute;
 }

@@ -23,6 +23,10 @@ public:
     static CaptureOptions read();
     static CaptureOptions fromTexts(const TextSource &source);
 
-    // The name when the font list would hold it in exactly this letter case, else empty.
+    // The font list's entry for a stored face: the face itself when the list holds it in
+    // exactly this letter case; for a face that is not installed, the installed family the
+    // font system substitutes for it (Arial is drawn as Liberation Sans where that is
+    // installed). Empty for an installed face in another letter case, and when nothing better
+    // than the desktop's general fallback face would stand in.
     static QString listedFontName(const QString &name);
 };

@@ -248,25 +248,26 @@ void CaptionCompositorTest::missingFontFallsBack_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qreal>("size");
-    QTest::addColumn<bool>("fallback");
-    QTest::newRow("no name") << QString() << qreal(12) << true;
-    QTest::newRow("no size") << QStringLiteral("DejaVu Serif") << qreal(0) << true;
-    QTest::newRow("negative size") << QStringLiteral("DejaVu Serif") << qreal(-1) << true;
-    QTest::newRow("font not installed") << QStringLiteral("No Such Font 9") << qreal(12) << false;
+    QTest::addColumn<qreal>("drawnSize");
+    QTest::newRow("no name: the size still counts") << QString() << qreal(36) << qreal(36);
+    QTest::newRow("no size") << QStringLiteral("DejaVu Serif") << qreal(0) << qreal(10);
+    QTest::newRow("negative size") << QStringLiteral("DejaVu Serif") << qreal(-1) << qreal(10);
+    QTest::newRow("font not installed")
+        << QStringLiteral("No Such Font 9") << qreal(12) << qreal(12);
 }
 
 void CaptionCompositorTest::missingFontFallsBack()
 {
     QFETCH(QString, name);
     QFETCH(qreal, size);
-    QFETCH(bool, fallback);
+    QFETCH(qreal, drawnSize);
     CaptionOptions o = coloured(fixture::options(false, true, false, 0));
     o.fontName = name;
     o.fontSize = size;
     o.bold = true;
 
     const QFont font = CaptionCompositor::captionFont(o);
-    QCOMPARE(font.pointSizeF(), fallback ? 10.0 : size);
+    QCOMPARE(font.pointSizeF(), drawnSize);
     QVERIFY(font.bold());
     QVERIFY2(!textBox(compose(o, QStringLiteral("12:00"))).isEmpty(), "no text drawn");
 }

@@ -92,7 +92,7 @@ void CaptureCycleTest::captionsOnlyWhenEnabled()
     const QImage plain
         = CaptionCompositor::canvas(picture, QSize(160, 120), DesignedControls::canvasBackground());
     const QImage composed
-        = CaptureCycle::compose(picture, v, QStringLiteral("12/14/05 9:46:05 AM"));
+        = CaptureCycle::compose(picture, v, QStringLiteral("12/14/2005 9:46:05 AM"));
     QCOMPARE(composed.size(), QSize(160, 120));
     QCOMPARE(composed != plain, drawn);
     QCOMPARE(composed.pixel(150, 60), DesignedControls::canvasBackground().rgb());

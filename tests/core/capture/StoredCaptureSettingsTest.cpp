@@ -74,7 +74,11 @@ void StoredCaptureSettingsTest::conversions_data()
     row("frames not a number", {{"FramesIndex", "two"}}, "frameSize", 0);
     row("font size last entry", {{"FontSizeIndex", "15"}}, "fontSize", 36);
     row("font size past the list", {{"FontSizeIndex", "16"}}, "fontSize", 0);
-    row("font name in other case", {{"SelectedFontName", "arial"}}, "fontName", "");
+    row("installed font name in other case", {{"SelectedFontName", "liberation sans"}}, "fontName",
+        "");
+    row("font with no stand-in", {{"SelectedFontName", "No Such Font"}}, "fontName", "");
+    if (!QFontDatabase::families().contains("Arial")) // fonts-liberation2 stands in for it
+        row("default face not installed: its stand-in", {}, "fontName", "Liberation Sans");
     row("font name designed entry", {{"SelectedFontName", "MS Sans Serif"}}, "fontName",
         "MS Sans Serif");
     const QString installed = QFontDatabase::families().value(0, QStringLiteral("MS Sans Serif"));
