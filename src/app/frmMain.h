@@ -72,7 +72,8 @@ public:
     void CaptureScreen(const CaptureCycle::Outcome &outcome);
     void CreateJPG(const CaptureCycle::Outcome &outcome);
     void TransferToServer(const CaptureOptions &options);
-    void InitializeImages();
+    // The reason when the picture of an earlier run is there but cannot be read.
+    std::optional<QString> InitializeImages();
     void PlayTransferSound();
     void PlayWarningSound();
 

@@ -139,17 +139,23 @@ void frmMain::handOver(const QImage &picture)
     ui->Picture2->PasteFromClipboard();
 }
 
-void frmMain::InitializeImages()
+// A damaged picture from an earlier run is not shown as a blank view that Save As, Copy and
+// Print would then act on: the no-image picture stands in, and the caller is told why.
+std::optional<QString> frmMain::InitializeImages()
 {
     QImage chosen = BuiltInPictures::imgNoImageCaptured();
+    std::optional<QString> unreadable;
     if (m_state.NoVideo) {
         chosen = BuiltInPictures::imgNoVideoSource();
     } else if (QFileInfo(ui->txtImageFile->text()).isFile()) {
-        ui->Picture2->LoadFromFile(ui->txtImageFile->text()); // the clipboard stays as it was
-        return;
+        const FileWriteResult loaded = ui->Picture2->LoadFromFile(ui->txtImageFile->text());
+        if (loaded.ok())
+            return std::nullopt; // the clipboard stays as it was
+        unreadable = loaded.error;
     }
     m_canvas = chosen;
     handOver(m_canvas);
+    return unreadable;
 }
 
 void frmMain::PlayTransferSound()

@@ -25,6 +25,7 @@ void frmMain::Form_Load()
                                          return std::nullopt;
                                      }};
     };
+    std::optional<QString> unreadablePicture; // told once the log is open
     const StartupSequence startup({
         {QStringLiteral("updater files"), [this] { return WriteUpdaterFiles(); }},
         step(QStringLiteral("video probe"),
@@ -37,7 +38,7 @@ void frmMain::Form_Load()
         step(QStringLiteral("font list"), [this] { ApplySettings(); }),
         step(QStringLiteral("window size"), [this] { SetLayout(); }),
         step(QStringLiteral("video source"), [this] { ConnectToVideoSource(); }),
-        step(QStringLiteral("first picture"), [this] { InitializeImages(); }),
+        step(QStringLiteral("first picture"), [&] { unreadablePicture = InitializeImages(); }),
         step(QStringLiteral("ready"), [this] { m_state.Ready = true; }),
         step(QStringLiteral("start line"),
             [this] { UpdateStatus(QStringLiteral("Started ") + timeStamp()); }),
@@ -45,6 +46,8 @@ void frmMain::Form_Load()
     const StartupSequence::Outcome outcome = startup.run();
     for (const QString &problem : outcome.problems)
         UpdateStatus(QStringLiteral("Startup problem: ") + problem);
+    if (unreadablePicture)
+        UpdateStatus(*unreadablePicture);
     if (!m_keyringReachable)
         UpdateStatus(QStringLiteral("No keyring available: passwords are not kept between runs"));
 }

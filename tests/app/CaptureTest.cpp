@@ -187,24 +187,35 @@ void CaptureTest::silentSilencesBothSounds()
 void CaptureTest::firstPictureAtStartup_data()
 {
     QTest::addColumn<QByteArray>("device");
-    QTest::addColumn<bool>("earlierJpeg");
+    QTest::addColumn<QString>("earlier"); // the JPEG an earlier run left: "good", "damaged", ""
     QTest::addColumn<QString>("shown"); // "file", "noVideo" or "noImage"
-    QTest::newRow("no device") << QByteArray("none") << true << "noVideo";
-    QTest::newRow("device, earlier picture") << QByteArray("test") << true << "file";
-    QTest::newRow("device, no picture yet") << QByteArray("test") << false << "noImage";
+    QTest::newRow("no device") << QByteArray("none") << "good"
+                               << "noVideo";
+    QTest::newRow("device, earlier picture") << QByteArray("test") << "good"
+                                             << "file";
+    QTest::newRow("device, no picture yet") << QByteArray("test") << ""
+                                            << "noImage";
+    QTest::newRow("device, damaged picture") << QByteArray("test") << "damaged"
+                                             << "noImage";
 }
 
 void CaptureTest::firstPictureAtStartup()
 {
     QFETCH(QByteArray, device);
-    QFETCH(bool, earlierJpeg);
+    QFETCH(QString, earlier);
     QFETCH(QString, shown);
     VideoEnvironment video(device.constData());
     WindowFixture f(false);
-    QImage earlier(160, 120, QImage::Format_RGB32);
-    earlier.fill(Qt::blue);
-    if (earlierJpeg)
-        QVERIFY(earlier.save(f.folder.path() + "/vuestrellite.jpg"));
+    const QString jpeg = f.folder.path() + "/vuestrellite.jpg";
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    if (earlier == "good")
+        QVERIFY(picture.save(jpeg));
+    const QByteArray damaged = "\xFF\xD8\xFF\xE0 cut short by a full disk";
+    if (earlier == "damaged") {
+        QFile file(jpeg);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
+    }
     QApplication::clipboard()->setText("user's text");
     f.window->Form_Load();
     const QImage held
@@ -218,6 +229,13 @@ void CaptureTest::firstPictureAtStartup()
                                                : BuiltInPictures::imgNoImageCaptured();
     QCOMPARE(held, expected.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), held);
+    // One line names the file that could not be shown, right after the start line.
+    const QStringList unreadable = f.log().filter("vuestrellite.jpg");
+    QCOMPARE(unreadable.size(), earlier == "damaged" ? 1 : 0);
+    if (earlier == "damaged")
+        QVERIFY2(
+            unreadable.first().startsWith("Cannot read ") && f.log().at(1).startsWith("Started "),
+            qPrintable(f.log().join('|')));
 }
 
 void CaptureTest::unwritableImageNameIsReported()
