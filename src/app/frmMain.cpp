@@ -1,6 +1,7 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "PasswordMaskStyle.h"
 #include "Sounds.h"
 #include "StatusLogModel.h"
 #include "commands/HelpLinks.h"
@@ -42,6 +43,9 @@ frmMain::frmMain(Options options, QWidget *parent)
     ui->lstStatus->setModel(m_statusLog);
     ui->Frame1->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
     ui->Frame2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    auto *mask = new PasswordMaskStyle(this);
+    for (QLineEdit *box : {ui->txtPassword, ui->txtHTMLPsw})
+        box->setStyle(mask);
     fillDesignedLists();
     m_timer1.setInterval(1000);
     setFixedSize(size());
@@ -179,11 +183,19 @@ void frmMain::AutoRefresh()
 }
 
 // The chooser starts from its own default rather than the swatch's colour, and custom
-// colours are not kept between calls. Cancel keeps the swatch as it is.
+// colours are not kept between calls: Qt would keep them for the process and save them in
+// its own settings, so they are cleared before and after. Cancel keeps the swatch.
 void frmMain::chooseColor(ColorSwatch *swatch)
 {
+    auto forgetCustomColours = [] {
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, Qt::white);
+    };
+    forgetCustomColours();
     QColorDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    forgetCustomColours();
+    if (accepted)
         swatch->setColor(dialog.selectedColor());
 }
 

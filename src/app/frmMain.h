@@ -80,7 +80,7 @@ public:
     // Settings
     void Settings(const QString &task);
     void ApplySettings();
-    bool ClearRegistry(); // true when stored settings were deleted
+    bool ClearRegistry(); // true when the settings file held settings that were deleted
 
     // Geometry
     void SetControlDimensions();

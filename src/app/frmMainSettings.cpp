@@ -215,14 +215,12 @@ void frmMain::fillFontList()
 bool frmMain::ClearRegistry()
 {
     SettingsStore store;
-    bool deleted = store.removeSection();
+    const bool deleted = store.removeSection();
     store.sync();
     const CredentialStore keyring;
     for (const SettingKey &key : SettingsTable::keys()) {
-        if (key.kind != SettingKind::ProtectedText)
-            continue;
-        deleted = keyring.read(key.key).value.has_value() || deleted;
-        keyring.remove(key.key);
+        if (key.kind == SettingKind::ProtectedText)
+            keyring.remove(key.key);
     }
     return deleted;
 }

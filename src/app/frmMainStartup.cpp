@@ -52,8 +52,8 @@ void frmMain::Form_Load()
         UpdateStatus(QStringLiteral("No keyring available: passwords are not kept between runs"));
 }
 
-// The whole argument text "clear" wipes the stored settings; the user is told only when
-// there was something to wipe.
+// The whole argument text "clear" wipes the stored settings and the passwords; the user is
+// told only when the settings file held settings.
 void frmMain::wipeSettingsIfAsked()
 {
     if (m_options.arguments.join(u' ') != QLatin1String("clear"))

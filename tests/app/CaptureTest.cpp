@@ -137,15 +137,19 @@ void CaptureTest::defaultDateLineFitsTheSmallestFrame()
     QVERIFY(textRows > 0); // the line is there at all
 }
 
+// A custom colour the user adds is gone the next time the chooser opens.
 void CaptureTest::colourChooserSetsTheSwatch()
 {
     WindowFixture f(true, {{"EnableFTP", "0"}, {"TestMode", "1"}});
     QSignalSpy cycles(f.window.get(), &frmMain::cycleStarted);
     auto *swatch = f.find<ColorSwatch>("lblBGColor");
+    QList<QColor> customOnOpening;
     for (bool accept : {false, true}) {
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             if (auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
+                customOnOpening << QColorDialog::customColor(0);
+                QColorDialog::setCustomColor(0, Qt::red);
                 dialog->setCurrentColor(Qt::green);
                 accept ? dialog->accept() : dialog->reject();
             }
@@ -156,6 +160,7 @@ void CaptureTest::colourChooserSetsTheSwatch()
     }
     QCOMPARE(cycles.count(), 2);
     QCOMPARE(f.find<ImageView>("Picture2")->picture().pixelColor(5, 6), QColor(Qt::green));
+    QCOMPARE(customOnOpening, QList<QColor>({Qt::white, Qt::white}));
 }
 
 void CaptureTest::silentSilencesBothSounds()

@@ -146,24 +146,25 @@ void SettingsTest::plainPasswordMovesIntoTheKeyring()
 void SettingsTest::clearWipesOnlyTheWholeWord_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("stored"); // "settings" (and a password), "keyring" or ""
     QTest::addColumn<bool>("wiped");
-    QTest::newRow("clear, settings stored") << QStringList{"clear"} << true << true;
-    QTest::newRow("clear, nothing stored") << QStringList{"clear"} << false << false;
-    QTest::newRow("other case") << QStringList{"Clear"} << true << false;
-    QTest::newRow("further word") << QStringList{"clear", "now"} << true << false;
+    QTest::newRow("clear, settings stored") << QStringList{"clear"} << "settings" << true;
+    QTest::newRow("clear, nothing stored") << QStringList{"clear"} << "" << false;
+    QTest::newRow("clear, only a password") << QStringList{"clear"} << "keyring" << false;
+    QTest::newRow("other case") << QStringList{"Clear"} << "settings" << false;
+    QTest::newRow("further word") << QStringList{"clear", "now"} << "settings" << false;
 }
 
 void SettingsTest::clearWipesOnlyTheWholeWord()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, stored);
+    QFETCH(QString, stored);
     QFETCH(bool, wiped);
     QMap<QString, QString> values;
-    if (stored)
+    if (stored == "settings")
         values = {{"Title", "Garden"}, {"Password", "secret"}};
     WindowFixture f(false, values, arguments);
-    if (stored)
+    if (!stored.isEmpty())
         QVERIFY(CredentialStore().write("Password", "secret"));
     // Startup waits in the box; answer it from a timer once it shows.
     QString boxText;
@@ -184,9 +185,13 @@ void SettingsTest::clearWipesOnlyTheWholeWord()
     } else {
         QCOMPARE(boxText, QString());
         QCOMPARE(f.find<QLineEdit>("txtTitle")->text(),
-            stored ? QString("Garden") : QString("Vuestrel-Divo"));
+            stored == "settings" ? QString("Garden") : QString("Vuestrel-Divo"));
     }
+    // The keyring is emptied whenever the whole word asks for it, box or not.
+    if (arguments == QStringList{"clear"})
+        QVERIFY(!CredentialStore().read("Password").value);
     QVERIFY(f.window->state().Ready);
+    CredentialStore().remove("Password");
 }
 
 void SettingsTest::hostileFileStillStartsAndIsCleanedBySave()

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,6 +75,8 @@ void WindowTest::everyControlHasItsNameAndAnAccessibleName()
     QCOMPARE(f.find<QComboBox>("cmbFontSize")->count(), 16);
     QCOMPARE(f.find<QComboBox>("cmbFrames")->itemText(9), QString("20"));
     QCOMPARE(f.find<QComboBox>("cmbFontName")->currentIndex(), -1);
+    QCOMPARE(f.find<QLabel>("lblTitle")->x(), 24); // 360 twips
+    QCOMPARE(f.find<QLabel>("lblFontHeader")->width(), 217); // 3255 twips
     QCOMPARE(f.find<QLineEdit>("txtTime")->text(), QString("600"));
     QCOMPARE(f.find<QAction>("mnuExit")->text(), QString("E&xit"));
     QCOMPARE(f.find<QMenu>("mnuPopUp")->actions().size(), 3);
@@ -126,7 +129,7 @@ void WindowTest::passwordBoxesMask()
         auto *box = f.find<QLineEdit>(name);
         box->setText("tulip");
         QCOMPARE(box->echoMode(), QLineEdit::Password);
-        QVERIFY(!box->displayText().contains("tulip"));
+        QCOMPARE(box->displayText(), QString("*****"));
     }
 }
 
