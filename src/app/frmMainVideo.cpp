@@ -64,8 +64,16 @@ void frmMain::setFrameSizeFromMenu(qint32 width, qint32 height)
     } else {
         m_state.iWidth = width;
         m_state.iHeight = height;
-        if (const VideoStatus status = m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight); !status)
+        if (const VideoStatus status = m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight);
+            !status) {
+            // A size the device could not take changes nothing: the views, the picture and
+            // the JPEG stay, and the device is asked for the old size again (a lost camera
+            // would otherwise come back at the refused one).
             UpdateStatus(status.error());
+            m_state.iWidth = before.width();
+            m_state.iHeight = before.height();
+            m_vx->SetFrameSize(m_state.iWidth, m_state.iHeight);
+        }
     }
     applyFrameSizeAfterCycle(before);
 }

@@ -27,6 +27,12 @@ QImage rgb32(const QImage &image)
 
 const QString Jpeg = QStringLiteral("vuestrellite.jpg");
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 void VideoCommandsTest::noDeviceUsesTheDefaultSize()
@@ -86,6 +92,28 @@ void VideoCommandsTest::refusedSizeKeepsThePicture()
     QVERIFY(QFile::exists(f.folder.path() + "/" + Jpeg));
     QCOMPARE(held(f).size(), captured.size()); // the JPEG was loaded again
     QVERIFY(held(f) != rgb32(BuiltInPictures::imgNoVideoSource()));
+}
+
+// A size the device fails to take (here: it was unplugged) leaves everything as it was, says
+// why, and the device comes back at the size still in force.
+void VideoCommandsTest::failedSizeChangesNothing()
+{
+    VideoEnvironment video("test:lost=0.3-600");
+    WindowFixture f;
+    f.find<QPushButton>("cmdSend")->click();
+    const QByteArray jpeg = readAll(f.folder.filePath(Jpeg));
+    auto *vx = f.find<LiveView>("VX")->capture();
+    QVERIFY(QTest::qWaitFor([vx] { return vx->isLost(); }, 5000));
+    f.find<QAction>("mnuPopUp320")->trigger();
+    QCOMPARE(
+        f.log().mid(0, 2), QStringList({"Dimensions:  W: 160 ... H: 120", "Video source lost"}));
+    QCOMPARE(QSize(f.window->state().iWidth, f.window->state().iHeight), QSize(160, 120));
+    QCOMPARE(readAll(f.folder.filePath(Jpeg)), jpeg);
+    QCOMPARE(f.find<QWidget>("VX")->size(), QSize(160, 120));
+    qint32 width = 0;
+    qint32 height = 0;
+    vx->GetFrameSize(width, height);
+    QCOMPARE(QSize(width, height), QSize(160, 120));
 }
 
 void VideoCommandsTest::commandsWithoutADevice_data()

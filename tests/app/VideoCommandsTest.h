@@ -11,6 +11,7 @@ private slots:
     void deviceConnectsWithTheStoredSize();
     void newSizeDeletesThePicture();
     void refusedSizeKeepsThePicture();
+    void failedSizeChangesNothing();
     void commandsWithoutADevice_data();
     void commandsWithoutADevice();
     void lossAndReturnAreLogged();
