@@ -156,14 +156,25 @@ void frmMain::wireCommands()
     connect(ui->cmdSendEmail, &QPushButton::clicked, this, &frmMain::mnuEmailDefault_Click);
     connect(ui->mnuLocalSingle, &QAction::triggered, this, &frmMain::mnuLocalSingle_Click);
     connect(ui->mnuOnlineSingle, &QAction::triggered, this, &frmMain::mnuOnlineSingle_Click);
-    connect(ui->mnuEmailAuthor, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(MailLinks::author()); });
-    connect(ui->mnushareware, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(HelpLinks::fullEditionSite()); });
+    // The desktop's opener reports no reason of its own; 31 stands for "no program could
+    // open the address".
+    const QString errorNumber = QStringLiteral("  Error 31");
+    const QString title = QStringLiteral("Vuestrel-Divo");
+    connect(ui->mnuEmailAuthor, &QAction::triggered, this, [this] {
+        openHelpLink(MailLinks::author(), QStringLiteral("Error sending email!"),
+            QStringLiteral("Send Email to Author"), QMessageBox::Warning);
+    });
+    const QString noSite = QStringLiteral("Could not locate web site!") + errorNumber;
+    connect(ui->mnushareware, &QAction::triggered, this, [=, this] {
+        openHelpLink(HelpLinks::fullEditionSite(), noSite, title, QMessageBox::NoIcon);
+    });
     connect(ui->mnuFreeware, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(HelpLinks::programSite()); });
-    connect(ui->mnuOnlineHelp, &QAction::triggered, this,
-        [] { QDesktopServices::openUrl(HelpLinks::onlineHelp()); });
+        [=, this] { openHelpLink(HelpLinks::programSite(), noSite, title, QMessageBox::NoIcon); });
+    connect(ui->mnuOnlineHelp, &QAction::triggered, this, [=, this] {
+        openHelpLink(HelpLinks::onlineHelp(),
+            QStringLiteral("Something went wrong, but I don't know what!") + errorNumber, title,
+            QMessageBox::Warning);
+    });
     connect(ui->mnuOnlineUpdate, &QAction::triggered, this, &frmMain::mnuOnlineUpdate_Click);
     connect(ui->mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
 }
@@ -174,6 +185,15 @@ void frmMain::wireVideo()
     ui->VX->setCapture(m_vx);
     connect(m_vx, &VideoCapture::sourceLost, this, &frmMain::UpdateStatus);
     connect(m_vx, &VideoCapture::sourceReconnected, this, &frmMain::UpdateStatus);
+}
+
+void frmMain::openHelpLink(
+    const QUrl &url, const QString &failureText, const QString &title, QMessageBox::Icon icon)
+{
+    if (m_options.urlOpener(url))
+        return;
+    QMessageBox box(icon, title, failureText, QMessageBox::Ok, this);
+    box.exec();
 }
 
 void frmMain::AutoRefresh()

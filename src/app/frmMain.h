@@ -6,8 +6,10 @@
 #include "publish/FtpLimits.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
@@ -44,6 +46,8 @@ public:
         std::function<bool(const QString &, const QString &)> updaterStarter
             = OnlineUpdate::startDetached;
         FtpLimits ftpLimits; // how long an upload may wait for the server
+        // Hands an address to the desktop (browser, mail program); false when it could not.
+        std::function<bool(const QUrl &)> urlOpener = QDesktopServices::openUrl;
     };
 
     explicit frmMain(Options options, QWidget *parent = nullptr);
@@ -126,6 +130,8 @@ private:
     void fillDesignedLists();
     void AutoRefresh();
     void chooseColor(ColorSwatch *swatch);
+    void openHelpLink(
+        const QUrl &url, const QString &failureText, const QString &title, QMessageBox::Icon icon);
 
     // frmMainStartup.cpp
     void wipeSettingsIfAsked();

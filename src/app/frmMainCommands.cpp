@@ -71,7 +71,7 @@ void frmMain::mnuEmailDefault_Click()
             this, QStringLiteral("Send Email to Author"), QStringLiteral("Error sending email!"));
         return;
     }
-    QDesktopServices::openUrl(link);
+    m_options.urlOpener(link);
     UpdateStatus(QStringLiteral("Default email software opened with image"));
 }
 
@@ -83,7 +83,8 @@ void frmMain::mnuOnlineUpdate_Click()
     if (answer != QMessageBox::Ok)
         return;
     if (const OnlineUpdate::Failure failure
-        = OnlineUpdate(m_options.updaterStarter).run(m_options.programFolder)) {
+        = OnlineUpdate(m_options.updaterStarter)
+              .run(m_options.programFolder, QDir::currentPath())) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Patchwell"),
             QStringLiteral("Error updating Vuestrel-Divo.  Close all programs and try again!"),
             QMessageBox::Ok, this);

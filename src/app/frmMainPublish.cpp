@@ -62,7 +62,7 @@ void frmMain::mnuOnlineSingle_Click()
 void frmMain::openInDesktop(const QUrl &url)
 {
     if (url.isValid()) {
-        QDesktopServices::openUrl(url);
+        m_options.urlOpener(url);
         return;
     }
     QMessageBox::warning(this, QStringLiteral("Vuestrel-Divo"),

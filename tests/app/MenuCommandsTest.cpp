@@ -141,6 +141,61 @@ void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
     QVERIFY(!f.log().contains("Captured image sent to server!"));
 }
 
+void MenuCommandsTest::helpLinks_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("failureBox"); // title|text|icon
+    QTest::newRow("Email Author") << "mnuEmailAuthor"
+                                  << ""
+                                  << "Send Email to Author|Error sending email!|2";
+    QTest::newRow("Vuestrel Web Site") << "mnushareware"
+                                       << "/tollbox/vuestrel.htm"
+                                       << "Vuestrel-Divo|Could not locate web site!  Error 31|0";
+    QTest::newRow("VuestrelDivo Web Site")
+        << "mnuFreeware"
+        << "/free/vuestrellite.htm"
+        << "Vuestrel-Divo|Could not locate web site!  Error 31|0";
+    QTest::newRow("Online Help")
+        << "mnuOnlineHelp"
+        << "/free/vuestrellite.htm"
+        << "Vuestrel-Divo|Something went wrong, but I don't know what!  Error 31|2";
+}
+
+// Each entry hands its address to the desktop; only when the desktop cannot open it does a
+// box say so.
+void MenuCommandsTest::helpLinks()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, path);
+    QFETCH(QString, failureBox);
+    WindowFixture f;
+    QList<QUrl> opened;
+    bool opens = true;
+    f.urlOpener = [&](const QUrl &url) {
+        opened << url;
+        return opens;
+    };
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << QStringList{box->windowTitle(), box->text(), QString::number(box->icon())}
+                         .join('|');
+            box->accept();
+        }
+    });
+    answer.start(10);
+    f.find<QAction>(qPrintable(entry))->trigger();
+    QCOMPARE(opened.size(), 1);
+    QVERIFY2(path.isEmpty() ? opened[0].scheme() == "mailto" : opened[0].path() == path,
+        qPrintable(opened[0].toString()));
+    QCOMPARE(boxes, QStringList());
+    opens = false;
+    f.find<QAction>(qPrintable(entry))->trigger();
+    QCOMPARE(boxes, QStringList{failureBox});
+}
+
 void MenuCommandsTest::browsingThePages()
 {
     WindowFixture f(

@@ -24,6 +24,8 @@ private slots:
     void uploadSendsThePicture();
     void refusedUploadShowsTheReason();
     void silentServerIsGivenUpWhileTheWindowRuns();
+    void helpLinks_data();
+    void helpLinks();
     void browsingThePages();
     void emailHandsOverThePicture();
     void copyPrintWithoutDeviceOrPrinter();

@@ -5,6 +5,7 @@
 #include "StoredSettings.h"
 #include "frmMain.h"
 
+#include <QDesktopServices>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,8 @@ struct WindowFixture
     std::unique_ptr<frmMain> window;
     QStringList started; // programs the window asked to start
     bool startSucceeds = true;
+    // What the window hands its addresses to; a test may replace it at any time.
+    std::function<bool(const QUrl &)> urlOpener = QDesktopServices::openUrl;
 
     // Uploads are off unless a test stores otherwise: a capture must not reach for a server.
     static inline const QMap<QString, QString> Offline{{"EnableFTP", "0"}};
@@ -56,6 +59,7 @@ struct WindowFixture
             started << program;
             return startSucceeds;
         };
+        options.urlOpener = [this](const QUrl &url) { return urlOpener(url); };
         window = std::make_unique<frmMain>(options);
     }
 

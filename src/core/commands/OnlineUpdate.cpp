@@ -9,8 +9,14 @@ OnlineUpdate::OnlineUpdate(Starter starter)
     : m_starter(std::move(starter))
 { }
 
-OnlineUpdate::Failure OnlineUpdate::run(const QString &programFolder) const
+OnlineUpdate::Failure OnlineUpdate::run(
+    const QString &programFolder, const QString &filesFolder) const
 {
+    if (QDir(filesFolder).canonicalPath() != QDir(programFolder).canonicalPath())
+        return QStringLiteral("The program's folder %1 cannot be written, so an update cannot "
+                              "replace the program there. Update it the way it was installed, "
+                              "for example with the system's package manager.")
+            .arg(QDir::toNativeSeparators(programFolder));
     if (const Failure failure = replaceUpdater(programFolder))
         return failure;
     const QString folder = QDir(programFolder).absolutePath();

@@ -5,7 +5,8 @@
 #include <functional>
 #include <optional>
 
-// Hands the program over to the separate updater "Patchwell" in the program's folder.
+// Hands the program over to the separate updater "Patchwell" in the program's folder, started
+// in that folder.
 // A freshly downloaded "Update" takes the updater's place first. Whatever was done before
 // a failure stays done; the caller closes the program only on success.
 class OnlineUpdate
@@ -21,7 +22,10 @@ public:
 
     explicit OnlineUpdate(Starter starter = startDetached);
 
-    Failure run(const QString &programFolder) const;
+    // The updater reads the files the program writes at every start in filesFolder; they
+    // are beside it when the program's folder is writable. When they are not, the program
+    // lives where it cannot write (an installed copy), and no updater could replace it there.
+    Failure run(const QString &programFolder, const QString &filesFolder) const;
 
     static bool startDetached(const QString &program, const QString &workingFolder);
 

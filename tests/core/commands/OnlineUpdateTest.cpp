@@ -81,7 +81,7 @@ void OnlineUpdateTest::handOver()
         writeFile(dir.filePath("Update"), update);
     StarterSpy spy;
 
-    const OnlineUpdate::Failure failure = OnlineUpdate(spy.starter()).run(dir.path());
+    const OnlineUpdate::Failure failure = OnlineUpdate(spy.starter()).run(dir.path(), dir.path());
 
     QCOMPARE(!failure.has_value(), succeeds);
     QCOMPARE(entries(dir.path()), after);
@@ -106,7 +106,7 @@ void OnlineUpdateTest::startFailureIsReported()
     StarterSpy spy;
     spy.succeed = false;
 
-    const OnlineUpdate::Failure failure = OnlineUpdate(spy.starter()).run(dir.path());
+    const OnlineUpdate::Failure failure = OnlineUpdate(spy.starter()).run(dir.path(), dir.path());
     QVERIFY(failure);
     QVERIFY2(failure->contains("Cannot start"), qPrintable(*failure));
     QCOMPARE(spy.starts.size(), 1);
@@ -124,7 +124,7 @@ void OnlineUpdateTest::startsTheRealUpdaterWithoutShell()
     writeFile(updater, "#!/bin/sh\necho \"$#\" > started.txt\npwd >> started.txt\n");
     QVERIFY(QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-    QVERIFY(!OnlineUpdate().run(folder));
+    QVERIFY(!OnlineUpdate().run(folder, folder));
     const QString marker = QDir(folder).filePath("started.txt");
     QTRY_VERIFY(readAll(marker).endsWith('\n') && readAll(marker).count('\n') == 2);
     QCOMPARE(readAll(marker), "0\n" + folder.toUtf8() + '\n');
@@ -134,7 +134,26 @@ void OnlineUpdateTest::startsTheRealUpdaterWithoutShell()
 void OnlineUpdateTest::missingUpdaterCannotStart()
 {
     QTemporaryDir dir;
-    const OnlineUpdate::Failure failure = OnlineUpdate().run(dir.path());
+    const OnlineUpdate::Failure failure = OnlineUpdate().run(dir.path(), dir.path());
     QVERIFY(failure);
     QVERIFY2(failure->contains(dir.filePath("Patchwell")), qPrintable(*failure));
+}
+
+// An installed copy keeps its files in the user's data folder: nothing is started or
+// renamed, and the reason says why an update cannot work there.
+void OnlineUpdateTest::unwritableProgramFolderIsExplained()
+{
+    QTemporaryDir program;
+    QTemporaryDir files;
+    writeFile(program.filePath("Patchwell"), "old");
+    writeFile(program.filePath("Update"), "new");
+    StarterSpy spy;
+
+    const OnlineUpdate::Failure failure
+        = OnlineUpdate(spy.starter()).run(program.path(), files.path());
+    QVERIFY(failure);
+    QVERIFY2(failure->contains(program.path()) && failure->contains("cannot be written"),
+        qPrintable(*failure));
+    QVERIFY(spy.starts.isEmpty());
+    QCOMPARE(entries(program.path()), QStringList({"Patchwell", "Update"}));
 }

@@ -12,4 +12,5 @@ private slots:
     void startFailureIsReported();
     void startsTheRealUpdaterWithoutShell();
     void missingUpdaterCannotStart();
+    void unwritableProgramFolderIsExplained();
 };
