@@ -1,9 +1,11 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "NamedComboAccessible.h"
 #include "PasswordMaskStyle.h"
 #include "Sounds.h"
 #include "StatusLogModel.h"
+#include "SwatchAccessible.h"
 #include "commands/HelpLinks.h"
 #include "commands/MailLinks.h"
 #include "publish/FtpUpload.h"
@@ -12,6 +14,7 @@
 #include "video/CameraSession.h"
 #include "video/VideoDeviceFactory.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -22,6 +25,18 @@
 static void initResources()
 {
     Q_INIT_RESOURCE(vuestrel);
+}
+
+// The window's own accessible interfaces: swatches are buttons, and its lists ("cmb...")
+// are announced by their names.
+static QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ColorSwatch"))
+        return new SwatchAccessible(static_cast<ColorSwatch *>(object));
+    auto *list = qobject_cast<QComboBox *>(object);
+    if (list && list->objectName().startsWith(QLatin1String("cmb")))
+        return new NamedComboAccessible(list);
+    return nullptr;
 }
 
 frmMain::frmMain(Options options, QWidget *parent)
@@ -38,6 +53,8 @@ frmMain::frmMain(Options options, QWidget *parent)
     , m_sounds(new Sounds(this))
 {
     initResources();
+    static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFor), true);
+    Q_UNUSED(accessibleInstalled);
     ui->setupUi(this);
     applyDesignFont();
     ui->lstStatus->setModel(m_statusLog);

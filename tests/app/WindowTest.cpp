@@ -1,12 +1,15 @@
 #include "WindowTest.h"
 #include "WindowFixture.h"
 
+#include "ColorSwatch.h"
 #include "DateTimeText.h"
 #include "ToggleCheckBox.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 void WindowTest::startupWritesOneStartedLine()
 {
@@ -81,6 +85,46 @@ void WindowTest::everyControlHasItsNameAndAnAccessibleName()
     QCOMPARE(f.find<QAction>("mnuExit")->text(), QString("E&xit"));
     QCOMPARE(f.find<QMenu>("mnuPopUp")->actions().size(), 3);
     QVERIFY(!f.window->menuBar()->actions().contains(f.find<QMenu>("mnuPopUp")->menuAction()));
+}
+
+// What a screen reader is told: lists by their names with the choice as the value, colour
+// swatches as buttons that can be pressed.
+void WindowTest::assistiveTechnologySeesNamesAndButtons()
+{
+    WindowFixture f(true, {{"EnableFTP", "0"}});
+    const QList<std::pair<const char *, const char *>> lists{
+        {"cmbFontSize", "Font size"}, {"cmbFrames", "Frame size"}, {"cmbInterval", "Interval"}};
+    for (const auto &[name, spoken] : lists) {
+        auto *list = f.find<QComboBox>(name);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY2(a, name);
+        QCOMPARE(a->role(), QAccessible::ComboBox);
+        QCOMPARE(a->text(QAccessible::Name), QString(spoken));
+        QCOMPARE(a->text(QAccessible::Value), list->currentText());
+    }
+    auto *swatch = f.find<ColorSwatch>("lblBGColor");
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(swatch);
+    QCOMPARE(a->role(), QAccessible::Button);
+    QCOMPARE(a->text(QAccessible::Name), swatch->accessibleName());
+    QCOMPARE(a->text(QAccessible::Description), QString("#ffff00"));
+    QVERIFY(a->state().focusable);
+    QVERIFY(
+        a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    // Pressing it as assistive technology does, and Enter on the keyboard, open the chooser.
+    int chooserOpened = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
+            ++chooserOpened;
+            dialog->reject();
+        }
+    });
+    answer.start(10);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(chooserOpened, 1);
+    QTest::keyClick(swatch, Qt::Key_Return);
+    QCOMPARE(chooserOpened, 2);
 }
 
 void WindowTest::windowHasFixedSizeAndNoMaximise()

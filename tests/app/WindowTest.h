@@ -12,6 +12,7 @@ private slots:
     void linesBeforeStartupAreDropped();
     void newestLineComesFirst();
     void everyControlHasItsNameAndAnAccessibleName();
+    void assistiveTechnologySeesNamesAndButtons();
     void windowHasFixedSizeAndNoMaximise();
     void viewsShowTheFrameSize_data();
     void viewsShowTheFrameSize();
