@@ -41,8 +41,11 @@ static QAccessibleInterface *accessibleFor(const QString &className, QObject *ob
 
 frmMain::frmMain(Options options, QWidget *parent)
     : QMainWindow(parent,
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+        // Only the hints given: without CustomizeWindowHint a window manager is told that
+        // the window may be maximised, whatever else is asked.
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , ui(std::make_unique<Ui::frmMain>())
     , m_options(std::move(options))
     , m_statusLog(new StatusLogModel(this))
@@ -56,7 +59,9 @@ frmMain::frmMain(Options options, QWidget *parent)
     static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(accessibleInstalled);
     ui->setupUi(this);
+    scaleDesignToScreen();
     applyDesignFont();
+    fitTextControls();
     ui->lstStatus->setModel(m_statusLog);
     ui->Frame1->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
     ui->Frame2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
@@ -253,6 +258,23 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             ui->mnuPopUp->popup(mouse->globalPosition().toPoint());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The window manager's frame arrives some time after the window is shown, and changes
+// with the window's state: the outer size is fitted to it again each time.
+bool frmMain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowStateChange:
+        fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

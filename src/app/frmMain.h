@@ -118,6 +118,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // frmMain.cpp: building the window and the wiring of events to procedures
@@ -183,6 +184,9 @@ private:
     float twipsPerPixelX() const;
     float twipsPerPixelY() const;
     void applyOuterSize(float widthTwips, float heightTwips);
+    void fitOuterSize();
+    void scaleDesignToScreen();
+    void fitTextControls();
 
     std::unique_ptr<Ui::frmMain> ui;
     Options m_options;
@@ -190,6 +194,7 @@ private:
     StatusLogModel *m_statusLog;
     QTimer m_timer1;
     QImage m_canvas; // Picture1: the picture of the last hand-over
+    QSize m_outerSize; // pixels, frame included, once the layout has run
     std::unique_ptr<CameraSession> m_camera;
     VideoCapture *m_vx; // the camera's video component, for the views and dialogs
     std::unique_ptr<CaptureCycle> m_cycle; // made once the working folder is known

@@ -3,7 +3,10 @@
 
 #include "WindowGeometry.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QScreen>
+#include <QTextDocument>
 
 using namespace WindowGeometry;
 
@@ -33,21 +36,70 @@ void frmMain::SetLayout()
 {
     const float tx = twipsPerPixelX();
     const float ty = twipsPerPixelY();
-    const float height = outerHeight(m_state.iHeight, ty, float(ui->Frame3->height()) * ty);
+    const float height = outerHeight(m_state.iHeight, ty, Frame3Height);
     const float width = outerWidth(
         m_state.iWidth, float(ui->Picture2->width()) * tx, float(ui->Picture2->x()) * tx);
     applyOuterSize(width, height);
     ui->Picture2->setVisible(true);
 }
 
-// The outer size counts the window manager's frame, which Qt does not size: take off
-// whatever frame the window has now (none before it is first shown).
+// The outer size counts the window manager's frame, which Qt does not size. The frame is
+// known only some time after the window is first shown, so the size is fitted again
+// whenever the frame may have changed (see event()); without a window manager there is no
+// frame and the client area is the outer size.
 void frmMain::applyOuterSize(float widthTwips, float heightTwips)
 {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize outer(
-        toPixels(widthTwips, twipsPerPixelX()), toPixels(heightTwips, twipsPerPixelY()));
-    setFixedSize(outer - frame);
+    m_outerSize
+        = QSize(toPixels(widthTwips, twipsPerPixelX()), toPixels(heightTwips, twipsPerPixelY()));
+    fitOuterSize();
+}
+
+void frmMain::fitOuterSize()
+{
+    if (m_outerSize.isEmpty())
+        return;
+    const QSize client = m_outerSize - (frameGeometry().size() - geometry().size());
+    if (client != size() || minimumSize() != maximumSize())
+        setFixedSize(client);
+}
+
+// The window was laid out in pixels for 15 twips per pixel (96 DPI); on a screen with
+// another resolution every control keeps its designed place and size in twips, as the
+// fonts grow with the resolution too.
+void frmMain::scaleDesignToScreen()
+{
+    const qreal fx = 15.0 / twipsPerPixelX();
+    const qreal fy = 15.0 / twipsPerPixelY();
+    if (qFuzzyCompare(fx, 1.0) && qFuzzyCompare(fy, 1.0))
+        return;
+    for (QWidget *control : ui->centralwidget->findChildren<QWidget *>()) {
+        if (control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"))
+            continue; // a part Qt made inside a control, which the control lays out
+        const QRect r = control->geometry();
+        control->setGeometry(qRound(r.x() * fx), qRound(r.y() * fy), qRound(r.width() * fx),
+            qRound(r.height() * fy));
+    }
+}
+
+// The designed sizes were made for a narrower dialog font than the ones a Linux desktop
+// has; where the font in use needs more room, a label or a check box grows to the right
+// rather than cut its text.
+void frmMain::fitTextControls()
+{
+    for (QLabel *label : ui->centralwidget->findChildren<QLabel *>()) {
+        if (label->wordWrap() || Qt::mightBeRichText(label->text()))
+            continue; // laid out in rows of its own
+        const int frame = label->width() - label->contentsRect().width();
+        int needed = 0;
+        for (const QString &line : label->text().split(u'\n'))
+            needed = qMax(needed, label->fontMetrics().horizontalAdvance(line) + frame);
+        if (!label->text().isEmpty() && needed > label->width())
+            label->resize(needed, label->height());
+    }
+    for (QCheckBox *box : ui->centralwidget->findChildren<QCheckBox *>()) {
+        if (!box->text().isEmpty() && box->sizeHint().width() > box->width())
+            box->resize(box->sizeHint().width(), box->height());
+    }
 }
 
 float frmMain::twipsPerPixelX() const

@@ -80,7 +80,9 @@ void WindowTest::everyControlHasItsNameAndAnAccessibleName()
     QCOMPARE(f.find<QComboBox>("cmbFrames")->itemText(9), QString("20"));
     QCOMPARE(f.find<QComboBox>("cmbFontName")->currentIndex(), -1);
     QCOMPARE(f.find<QLabel>("lblTitle")->x(), 24); // 360 twips
-    QCOMPARE(f.find<QLabel>("lblFontHeader")->width(), 217); // 3255 twips
+    // 3255 twips, or what the desktop's face needs where it is wider than the designed one
+    auto *header = f.find<QLabel>("lblFontHeader");
+    QCOMPARE(header->width(), qMax(217, header->fontMetrics().horizontalAdvance(header->text())));
     QCOMPARE(f.find<QLineEdit>("txtTime")->text(), QString("600"));
     QCOMPARE(f.find<QAction>("mnuExit")->text(), QString("E&xit"));
     QCOMPARE(f.find<QMenu>("mnuPopUp")->actions().size(), 3);

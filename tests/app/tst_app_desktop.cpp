@@ -1,0 +1,7 @@
+#include "TestMain.h"
+
+#include "DesktopWindowTest.h"
+
+#include <QApplication>
+
+VD_TEST_MAIN(QApplication, DesktopWindowTest)
