@@ -56,8 +56,8 @@ void frmMain::applyOuterSize(float widthTwips, float heightTwips)
 
 void frmMain::fitOuterSize()
 {
-    if (m_outerSize.isEmpty())
-        return;
+    if (m_outerSize.isEmpty() || isMinimized() || isMaximized() || isFullScreen())
+        return; // the size is the designed one only in the normal state
     const QSize client = m_outerSize - (frameGeometry().size() - geometry().size());
     if (client != size() || minimumSize() != maximumSize())
         setFixedSize(client);
