@@ -6,9 +6,12 @@
 #include "WorkingFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char **argv)
 {
@@ -16,6 +19,14 @@ int main(int argc, char **argv)
     // where no display is.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Under cron there is no runtime folder, and Qt would warn about it on every run, so
+    // cron would mail the warning every time: a private one serves for this run.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace(QDir::tempPath() + QStringLiteral("/vuestrel-capture-XXXXXX"));
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vuestrel-capture"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VD_VERSION));

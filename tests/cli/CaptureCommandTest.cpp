@@ -354,3 +354,21 @@ void CaptureCommandTest::lostCameraPublishesNoVideoPicture()
               .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {});
     QCOMPARE(fixture::decoded(outPath("vuestrellite.jpg")), fixture::decoded(expected.imagePath));
 }
+
+// Under cron the environment is almost empty; a run that goes well says nothing on standard
+// error, or cron would mail the user every time.
+void CaptureCommandTest::quietUnderCron()
+{
+    QTemporaryDir home;
+    QProcessEnvironment cron;
+    cron.insert("PATH", "/usr/bin:/bin");
+    cron.insert("HOME", home.path());
+    QProcess process;
+    process.setProcessEnvironment(cron);
+    process.start(
+        QStringLiteral(CAPTURE_EXE), {"--device", "test", "--no-upload", "--dir", s_out->path()});
+    const Result r = finish(process);
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.value(0), QString("Image captured"));
+}

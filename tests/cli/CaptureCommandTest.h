@@ -21,6 +21,7 @@ private slots:
     void countRepeats();
     void terminateEndsCleanly();
     void lostCameraPublishesNoVideoPicture();
+    void quietUnderCron();
     void commandLine_data();
     void commandLine();
 };
