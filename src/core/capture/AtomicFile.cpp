@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace AtomicFile {
@@ -36,6 +37,15 @@ FileWriteResult write(const QString &path, QByteArrayView bytes)
     if (!file.commit())
         return FileWriteResult::failure(path, file.errorString());
     return FileWriteResult::success();
+}
+
+FileWriteResult writeIfChanged(const QString &path, QByteArrayView bytes)
+{
+    QFile current(path);
+    if (current.size() == bytes.size() && current.open(QIODevice::ReadOnly)
+        && current.readAll() == bytes)
+        return FileWriteResult::success();
+    return write(path, bytes);
 }
 
 } // namespace AtomicFile

@@ -13,4 +13,8 @@ namespace AtomicFile {
 
 FileWriteResult write(const QString &path, QByteArrayView bytes);
 
+// The same, but a file that already holds exactly these bytes is left alone: rewriting it
+// would cost a disk sync and change nothing a reader can see.
+FileWriteResult writeIfChanged(const QString &path, QByteArrayView bytes);
+
 } // namespace AtomicFile

@@ -26,5 +26,5 @@ QByteArray SingleImagePage::build(const Content &content)
 
 FileWriteResult SingleImagePage::write(const QString &path, const Content &content)
 {
-    return AtomicFile::write(path, build(content));
+    return AtomicFile::writeIfChanged(path, build(content));
 }

@@ -22,6 +22,8 @@ public:
     static QByteArray build(const Content &content);
 
     // Replaces the page at path whole; on failure nothing is left behind and the old page,
-    // if any, stays.
+    // if any, stays. A page that already reads so is not written again: the page changes
+    // only with the title, the picture's name or the frame size, and every capture would
+    // otherwise pay a second disk sync for it.
     static FileWriteResult write(const QString &path, const Content &content);
 };

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray page(const QByteArray &heading, const QByteArray &image)
@@ -102,6 +104,29 @@ void SingleImagePageTest::writeReplacesWholePage()
     QCOMPARE(written.size(), 168);
     QCOMPARE(written, SingleImagePage::build(defaults));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"vuestrellite.htm"});
+}
+
+// A page that already reads right stays the very same file; another page replaces it.
+void SingleImagePageTest::unchangedPageIsNotRewritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vuestrellite.htm"));
+    auto inode = [&] {
+        struct stat st
+        { };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    SingleImagePage::Content content{
+        QStringLiteral("Garden"), QStringLiteral("vuestrellite.jpg"), 160, 120};
+    QVERIFY(SingleImagePage::write(path, content).ok());
+    const ino_t first = inode();
+    QVERIFY(SingleImagePage::write(path, content).ok());
+    QCOMPARE(inode(), first);
+    content.width = 320;
+    content.height = 240;
+    QVERIFY(SingleImagePage::write(path, content).ok());
+    QVERIFY(inode() != first);
+    QCOMPARE(readAll(path), SingleImagePage::build(content));
 }
 
 void SingleImagePageTest::writeIntoMissingFolderFails()

@@ -12,5 +12,6 @@ private slots:
     void windows1252_data();
     void windows1252();
     void writeReplacesWholePage();
+    void unchangedPageIsNotRewritten();
     void writeIntoMissingFolderFails();
 };
