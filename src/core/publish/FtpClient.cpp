@@ -104,7 +104,7 @@ FtpResult FtpClient::PutFile()
         return FtpResult::failure(QStringLiteral("Cannot read %1: %2")
                                       .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
     FtpResult result = upload(*made.target, file);
-    if (result.curlCode == CURLE_QUOTE_ERROR)
+    if (result.curlCode == CURLE_QUOTE_ERROR && refusedOnlyBecauseItExists(*made.target))
         result = replace(*made.target);
     if (!result.ok() && !m_aborted)
         removeTemporary(*made.target);
@@ -183,7 +183,32 @@ FtpResult FtpClient::upload(const RemoteTarget &target, QFile &file)
     return result;
 }
 
-// Some servers refuse to rename onto an existing file: delete the old picture, then rename.
+// Some servers refuse to rename onto an existing file. Only then may the published picture be
+// deleted to make room: a server that refuses the rename itself (RNFR) would refuse it again
+// after the delete and leave the site without a picture, every cycle.
+bool FtpClient::refusedOnlyBecauseItExists(const RemoteTarget &target)
+{
+    if (m_aborted)
+        return false;
+    if (m_server->protocol != ServerAddress::Protocol::Sftp) {
+        if (m_session->lastCommand() != QLatin1String("RNTO"))
+            return false; // the upload or RNFR failed: the temporary file is not renamable
+    } else if (!exists(target, target.tempName())) {
+        return false;
+    }
+    return exists(target, target.finalName());
+}
+
+// A plain file of that name: libcurl asks for its size, which a folder does not have.
+bool FtpClient::exists(const RemoteTarget &target, const QString &name)
+{
+    m_session->setText(CURLOPT_URL, url(target.fileUrlPath(name)));
+    m_session->set(CURLOPT_NOBODY, 1L);
+    m_session->setCommands(CURLOPT_POSTQUOTE, {});
+    return m_session->perform(QString(), m_password).ok();
+}
+
+// Delete the old picture, then rename, back to back so the gap stays short.
 FtpResult FtpClient::replace(const RemoteTarget &target)
 {
     m_session->setText(CURLOPT_URL, url(target.folderUrlPath()));

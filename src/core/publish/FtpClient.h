@@ -48,6 +48,8 @@ private:
     void configureSsh(CurlSession &session);
     QString url(const QString &path) const;
     FtpResult upload(const RemoteTarget &target, QFile &file);
+    bool refusedOnlyBecauseItExists(const RemoteTarget &target);
+    bool exists(const RemoteTarget &target, const QString &name);
     FtpResult replace(const RemoteTarget &target);
     void removeTemporary(const RemoteTarget &target);
     FtpResult explained(FtpResult result) const;

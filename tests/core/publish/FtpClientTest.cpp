@@ -224,12 +224,33 @@ void FtpClientTest::missingFolderFailsAtPutFile()
     QCOMPARE(filesBelow(server.root()), QStringList());
 }
 
-// A folder where the picture should go cannot be renamed over, nor deleted by DELE.
-void FtpClientTest::refusedRenameLeavesNoTemporaryFile()
+// When the rename fails for any reason but an existing picture in the way, the published
+// picture stays as it was: deleting it would only leave the site without one.
+void FtpClientTest::refusedRenameKeepsPublishedPicture_data()
 {
-    FtpServerProcess server;
+    QTest::addColumn<QStringList>("serverArguments");
+    QTest::addColumn<bool>("folderInTheWay"); // a folder where the picture should go
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("RNFR refused") << QStringList{"--refuse-rename"} << false
+                                  << QStringList{"STOR .cam.jpg.part", "RNFR .cam.jpg.part",
+                                         "DELE .cam.jpg.part"};
+    QTest::newRow("RNTO onto a folder") << QStringList{"--no-overwrite-rename"} << true
+                                        << QStringList{"STOR .cam.jpg.part", "RNFR .cam.jpg.part",
+                                               "RNTO cam.jpg", "DELE .cam.jpg.part"};
+}
+
+void FtpClientTest::refusedRenameKeepsPublishedPicture()
+{
+    QFETCH(QStringList, serverArguments);
+    QFETCH(bool, folderInTheWay);
+    FtpServerProcess server(serverArguments);
     REQUIRE_SERVER(server);
-    QDir(server.login()).mkpath(QStringLiteral("cam.jpg/inside"));
+    const QString published = server.login() + QStringLiteral("/cam.jpg");
+    const QByteArray previous = pictureBytes(3000, 9);
+    if (folderInTheWay)
+        QVERIFY(QDir(server.login()).mkpath(QStringLiteral("cam.jpg/inside")));
+    else
+        QVERIFY(writeFile(published, previous));
     LocalPicture local(pictureBytes(5000));
     FtpClient client;
     QVERIFY(connectTo(client, server.address()).ok());
@@ -237,10 +258,15 @@ void FtpClientTest::refusedRenameLeavesNoTemporaryFile()
 
     QVERIFY(!result.ok());
     QCOMPARE(result.curlCode, 21);
-    QVERIFY2(
-        result.error.contains(QStringLiteral("Cannot replace cam.jpg")), qPrintable(result.error));
-    QCOMPARE(filesBelow(server.root()), QStringList());
-    QVERIFY(QDir(server.login() + QStringLiteral("/cam.jpg/inside")).exists());
+    QVERIFY2(result.error.contains(QStringLiteral("cam.jpg")), qPrintable(result.error));
+    QTEST(changesTo(server.commands()), "changes");
+    if (folderInTheWay) {
+        QCOMPARE(filesBelow(server.root()), QStringList());
+        QVERIFY(QDir(published + QStringLiteral("/inside")).exists());
+    } else {
+        QCOMPARE(filesBelow(server.root()), QStringList{"login/cam.jpg"});
+        QCOMPARE(readFile(published), previous);
+    }
 }
 
 void FtpClientTest::unusableServerTextFailsAtConnect_data()

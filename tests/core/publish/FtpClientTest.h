@@ -15,7 +15,8 @@ private slots:
     void refusedLoginFailsAtConnect_data();
     void refusedLoginFailsAtConnect();
     void missingFolderFailsAtPutFile();
-    void refusedRenameLeavesNoTemporaryFile();
+    void refusedRenameKeepsPublishedPicture_data();
+    void refusedRenameKeepsPublishedPicture();
     void unusableServerTextFailsAtConnect_data();
     void unusableServerTextFailsAtConnect();
     void closedPortFailsAtConnect();

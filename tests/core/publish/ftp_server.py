@@ -24,6 +24,8 @@ def parse_args():
     p.add_argument("--key", help="PEM key for --cert")
     p.add_argument("--no-overwrite-rename", action="store_true",
                    help="refuse RNTO onto an existing file, as some servers do")
+    p.add_argument("--refuse-rename", action="store_true",
+                   help="refuse RNFR, as servers do that allow no renaming at all")
     p.add_argument("--stall-uploads", action="store_true",
                    help="accept upload data connections but never read from them")
     p.add_argument("--delay-uploads", type=float, default=0,
@@ -79,6 +81,12 @@ def handler_class(args):
         def ftp_STOR(self, file, mode="w"):
             time.sleep(args.delay_uploads)
             return super().ftp_STOR(file, mode)
+
+        def ftp_RNFR(self, path):
+            if args.refuse_rename:
+                self.respond("550 Renaming is not allowed here.")
+                return None
+            return super().ftp_RNFR(path)
 
         def ftp_RNTO(self, path):
             if args.no_overwrite_rename and self._rnfr and os.path.exists(path):
