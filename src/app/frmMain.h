@@ -194,4 +194,5 @@ private:
     std::optional<QSize> m_frameSizeBefore; // a frame-size change waiting for the cycle's end
     bool m_shutDown = false;
     bool m_keyringReachable = true;
+    QString m_settingsProblem; // the status line saying why the settings were not read
 };

@@ -47,6 +47,8 @@ void frmMain::Form_Load()
         UpdateStatus(QStringLiteral("Startup problem: ") + problem);
     if (!m_keyringReachable)
         UpdateStatus(QStringLiteral("No keyring available: passwords are not kept between runs"));
+    if (!m_settingsProblem.isEmpty())
+        UpdateStatus(m_settingsProblem);
 }
 
 // The whole argument text "clear" wipes the stored settings; the user is told only when

@@ -2,6 +2,7 @@
 
 #include "capture/StoredCaptureSettings.h"
 #include "publish/UploadSequence.h"
+#include "settings/SettingsFile.h"
 #include "video/VideoDeviceFactory.h"
 
 #include <QDateTime>
@@ -41,6 +42,14 @@ CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &wo
 
 int CaptureCommand::exec()
 {
+    // Defaults in place of settings that exist but cannot be read would upload to a server
+    // and with a password the user never chose; no file at all is a first run.
+    if (const std::optional<QString> problem = SettingsFile::problem()) {
+        printLine(stderr,
+            QStringLiteral("Cannot read the settings file %1: %2")
+                .arg(SettingsFile::path(), *problem));
+        return 2;
+    }
     if (!prepare())
         return 1;
     m_next.start(0);

@@ -2,6 +2,7 @@
 
 #include "FtpServerProcess.h"
 #include "settings/CredentialStore.h"
+#include "settings/SettingsFile.h"
 
 #include "StoredFixtures.h"
 
@@ -302,6 +303,62 @@ void CaptureCommandTest::terminateEndsCleanly()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
     QVERIFY(r.out.value(3).contains(outPath("vuestrellite.htm")));
+}
+
+// Settings that exist but cannot be read are not replaced by defaults: those would upload
+// with a server and password the user never chose. No file at all is a first run.
+void CaptureCommandTest::unreadableSettingsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: the run goes ahead
+    QTest::newRow("missing") << "missing"
+                             << "";
+    QTest::newRow("mode 000") << "mode 000"
+                              << "Permission denied";
+    QTest::newRow("binary junk") << "binary"
+                                 << "binary data";
+    QTest::newRow("not UTF-8") << "latin1"
+                               << "not UTF-8";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder";
+}
+
+void CaptureCommandTest::unreadableSettingsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = SettingsFile::path();
+    QFile::remove(path);
+    QFile file(path);
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind != "missing") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray junk("\x7f"
+                              "ELF\x02\x01\x01\0\0\0[Settings]\xff\xfe",
+            22);
+        file.write(kind == "binary" ? junk
+                : kind == "latin1"  ? QByteArray("[Settings]\nTitle=Gr\xfcn\n")
+                                    : QByteArray("[Settings]\nEnableFTP=0\n"));
+        file.close();
+        if (kind == "mode 000")
+            QVERIFY(file.setPermissions({}));
+    }
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload"});
+    QDir(path).removeRecursively();
+    QFile::remove(path);
+
+    if (reason.isEmpty()) {
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
+        return;
+    }
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QStringList());
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(
+        r.err.first().contains(path) && r.err.first().contains(reason), qPrintable(r.err.first()));
+    QVERIFY(!QFile::exists(outPath("vuestrellite.jpg")));
 }
 
 void CaptureCommandTest::commandLine_data()

@@ -20,6 +20,8 @@ private slots:
     void clearRegistryTitleCapturesNothing();
     void countRepeats();
     void terminateEndsCleanly();
+    void unreadableSettingsRefused_data();
+    void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
     void commandLine_data();
     void commandLine();
