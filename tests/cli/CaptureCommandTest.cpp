@@ -11,7 +11,9 @@
 #include "capture/StoredCaptureSettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -303,6 +305,57 @@ void CaptureCommandTest::terminateEndsCleanly()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
     QVERIFY(r.out.value(3).contains(outPath("vuestrellite.htm")));
+}
+
+// A stop request never waits for a server: the upload under way is cut at once and no
+// further cycle starts, even with no pause between cycles.
+void CaptureCommandTest::terminateAbortsUpload_data()
+{
+    QTest::addColumn<QStringList>("serverArguments"); // empty: a server that never greets
+    QTest::addColumn<bool>("leavesNoTemporary"); // the server still answers commands
+    QTest::newRow("no greeting") << QStringList() << false;
+    QTest::newRow("held before STOR") << QStringList{"--delay-uploads", "30"} << false;
+    QTest::newRow("stalled data") << QStringList{"--stall-uploads"} << true;
+}
+
+void CaptureCommandTest::terminateAbortsUpload()
+{
+    QFETCH(QStringList, serverArguments);
+    QFETCH(bool, leavesNoTemporary);
+    QTcpServer silent;
+    std::unique_ptr<FtpServerProcess> server;
+    QString address;
+    if (serverArguments.isEmpty()) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        address = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    } else {
+        server = std::make_unique<FtpServerProcess>(serverArguments);
+        QVERIFY2(server->isRunning(), qPrintable(server->failure()));
+        address = server->address();
+    }
+    CredentialStore().remove("Password");
+    fixture::storeSettings({{"Server", address}, {"User", FtpServerProcess::user},
+        {"Password", FtpServerProcess::password}, {"Folder", "/login/"}});
+    auto process = start({"--device", "none", "--dir", s_out->path(), "--every", "0"});
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (out += process->readAllStandardOutput()).contains("Sending captured image"), 30000);
+    QTest::qWait(1500); // well into the connect, the hold or the stall
+    QElapsedTimer clock;
+    clock.start();
+    process->terminate();
+    QVERIFY(process->waitForFinished(10000));
+    const qint64 stopped = clock.elapsed();
+    out += process->readAllStandardOutput();
+
+    QVERIFY2(stopped < 2000, qPrintable(QStringLiteral("ended %1 ms after SIGTERM").arg(stopped)));
+    QCOMPARE(out.count("Sending captured image"), 1); // no cycle after the stop
+    QCOMPARE(process->exitCode(), 1); // the picture did not reach the server
+    QVERIFY(!out.contains("Captured image sent"));
+    if (leavesNoTemporary) {
+        QDir login(server->login());
+        QCOMPARE(login.entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 // Settings that exist but cannot be read are not replaced by defaults: those would upload

@@ -20,6 +20,8 @@ private slots:
     void clearRegistryTitleCapturesNothing();
     void countRepeats();
     void terminateEndsCleanly();
+    void terminateAbortsUpload_data();
+    void terminateAbortsUpload();
     void unreadableSettingsRefused_data();
     void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();

@@ -18,7 +18,8 @@ struct FtpClientCallbacks
 
     static int onProgress(void *client, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
-        return static_cast<FtpClient *>(client)->m_aborted ? 1 : 0;
+        const auto *self = static_cast<FtpClient *>(client);
+        return self->aborted() && !self->m_cleaningUp ? 1 : 0;
     }
 
     static size_t onRead(char *buffer, size_t size, size_t count, void *file)
@@ -65,7 +66,7 @@ FtpClient::~FtpClient() = default;
 FtpResult FtpClient::Connect()
 {
     m_session.reset(); // a connection left open by a failed upload goes first
-    if (m_aborted)
+    if (aborted())
         return cancelled();
     const ServerAddress::Parsed parsed = ServerAddress::parse(m_hostName);
     if (!parsed.address)
@@ -93,7 +94,7 @@ FtpResult FtpClient::PutFile()
 {
     if (!m_session)
         return FtpResult::failure(QStringLiteral("Not connected to a server"));
-    if (m_aborted)
+    if (aborted())
         return cancelled();
     const RemoteTarget::Made made
         = RemoteTarget::make(m_server->protocol, m_remoteDirectory, m_remoteFile);
@@ -106,7 +107,7 @@ FtpResult FtpClient::PutFile()
     FtpResult result = upload(*made.target, file);
     if (result.curlCode == CURLE_QUOTE_ERROR && refusedOnlyBecauseItExists(*made.target))
         result = replace(*made.target);
-    if (!result.ok() && !m_aborted)
+    if (!result.ok())
         removeTemporary(*made.target);
     return result;
 }
@@ -188,7 +189,7 @@ FtpResult FtpClient::upload(const RemoteTarget &target, QFile &file)
 // after the delete and leave the site without a picture, every cycle.
 bool FtpClient::refusedOnlyBecauseItExists(const RemoteTarget &target)
 {
-    if (m_aborted)
+    if (aborted())
         return false;
     if (m_server->protocol != ServerAddress::Protocol::Sftp) {
         if (m_session->lastCommand() != QLatin1String("RNTO"))
@@ -219,16 +220,21 @@ FtpResult FtpClient::replace(const RemoteTarget &target)
     return m_session->perform(what, m_password);
 }
 
-// Best effort after a failure, and bounded: the server may be the reason it failed. Skipped
-// after an abort, which wants to be quick; the next upload reuses the same temporary name.
+// Best effort after a failure, and bounded: the server may be the reason it failed. After
+// an abort, which wants to be quick, it gets half a second. A copy it leaves is overwritten
+// by the next upload, which uses the same temporary name.
 void FtpClient::removeTemporary(const RemoteTarget &target)
 {
+    const bool quick = aborted();
+    m_cleaningUp = true;
     m_session->setText(CURLOPT_URL, url(target.folderUrlPath()));
     m_session->set(CURLOPT_NOBODY, 1L);
     m_session->setCommands(CURLOPT_POSTQUOTE, target.removeTempCommands());
-    m_session->set(CURLOPT_TIMEOUT, long(m_limits.connectTimeout.count()));
+    m_session->set(CURLOPT_TIMEOUT_MS,
+        quick ? 500L : long(std::chrono::milliseconds(m_limits.connectTimeout).count()));
     m_session->perform(QString(), m_password);
-    m_session->set(CURLOPT_TIMEOUT, 0L);
+    m_session->set(CURLOPT_TIMEOUT_MS, 0L);
+    m_cleaningUp = false;
 }
 
 FtpResult FtpClient::cancelled()

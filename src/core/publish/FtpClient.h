@@ -41,6 +41,9 @@ public:
     // every later one until resetAbort().
     void abort() { m_aborted = true; }
     void resetAbort() { m_aborted = false; }
+    // A flag raised elsewhere (a signal handler) that aborts like abort(); it must outlive
+    // the client.
+    void abortWhen(const std::atomic_bool *flag) { m_abortFlag = flag; }
 
 private:
     void configure(CurlSession &session);
@@ -53,6 +56,7 @@ private:
     FtpResult replace(const RemoteTarget &target);
     void removeTemporary(const RemoteTarget &target);
     FtpResult explained(FtpResult result) const;
+    bool aborted() const { return m_aborted || (m_abortFlag && *m_abortFlag); }
     static FtpResult cancelled();
 
     friend struct FtpClientCallbacks;
@@ -68,4 +72,6 @@ private:
     std::unique_ptr<CurlSession> m_session;
     int m_hostKeyMatch = -1; // curl_khmatch of the last SSH login, -1 before one
     std::atomic_bool m_aborted = false;
+    const std::atomic_bool *m_abortFlag = nullptr;
+    bool m_cleaningUp = false; // the clean-up after an abort is not itself aborted
 };
