@@ -220,9 +220,10 @@ FtpResult FtpClient::replace(const RemoteTarget &target)
     return m_session->perform(what, m_password);
 }
 
-// Best effort after a failure, and bounded: the server may be the reason it failed. After
-// an abort, which wants to be quick, it gets half a second. A copy it leaves is overwritten
-// by the next upload, which uses the same temporary name.
+// Best effort after a failure, and bounded by a few seconds, connecting again included: the
+// server may be the reason it failed, and a failed attempt should cost not much more than the
+// stall limit. After an abort, which wants to be quick, it gets half a second. A copy it
+// leaves is overwritten by the next upload, which uses the same temporary name.
 void FtpClient::removeTemporary(const RemoteTarget &target)
 {
     const bool quick = aborted();
@@ -231,7 +232,7 @@ void FtpClient::removeTemporary(const RemoteTarget &target)
     m_session->set(CURLOPT_NOBODY, 1L);
     m_session->setCommands(CURLOPT_POSTQUOTE, target.removeTempCommands());
     m_session->set(CURLOPT_TIMEOUT_MS,
-        quick ? 500L : long(std::chrono::milliseconds(m_limits.connectTimeout).count()));
+        quick ? 500L : long(m_limits.cleanupTimeout.count()));
     m_session->perform(QString(), m_password);
     m_session->set(CURLOPT_TIMEOUT_MS, 0L);
     m_cleaningUp = false;

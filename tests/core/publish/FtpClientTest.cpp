@@ -342,6 +342,29 @@ void FtpClientTest::stalledTransferHitsNoProgressLimit()
     QCOMPARE(old.readAll(), previous);
 }
 
+// The clean-up after a failure connects again and meets the same silence; it must not add
+// another full wait to the one that already failed.
+void FtpClientTest::silentServerCleanupIsBounded()
+{
+    FtpServerProcess server({QStringLiteral("--silent-cwd")});
+    REQUIRE_SERVER(server);
+    LocalPicture local(pictureBytes(5000));
+    FtpLimits limits = PublishFixtures::limits(10s, 3s);
+    limits.cleanupTimeout = 500ms;
+    FtpClient client(limits);
+    QVERIFY(connectTo(client, server.address()).ok());
+    QElapsedTimer clock;
+    clock.start();
+    const FtpResult result
+        = put(client, QStringLiteral("/login/"), local.path, QStringLiteral("cam.jpg"));
+
+    QCOMPARE(result.curlCode, 28);
+    const qint64 took = clock.elapsed();
+    // The stall limit, the clean-up's own bound and a little slack; neither the connect
+    // limit nor a second stall limit may come into it.
+    QVERIFY2(took < 3000 + 500 + 1500, qPrintable(QStringLiteral("%1 ms").arg(took)));
+}
+
 void FtpClientTest::ftpsWithTrustedCertificate()
 {
     QTemporaryDir keys;

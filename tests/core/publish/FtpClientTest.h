@@ -22,6 +22,7 @@ private slots:
     void closedPortFailsAtConnect();
     void silentServerHitsConnectLimit();
     void stalledTransferHitsNoProgressLimit();
+    void silentServerCleanupIsBounded();
     void ftpsWithTrustedCertificate();
     void ftpsWithUntrustedCertificate();
 };

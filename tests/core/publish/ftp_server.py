@@ -26,6 +26,8 @@ def parse_args():
                    help="refuse RNTO onto an existing file, as some servers do")
     p.add_argument("--refuse-rename", action="store_true",
                    help="refuse RNFR, as servers do that allow no renaming at all")
+    p.add_argument("--silent-cwd", action="store_true",
+                   help="never answer CWD, as a server does that hangs")
     p.add_argument("--stall-uploads", action="store_true",
                    help="accept upload data connections but never read from them")
     p.add_argument("--delay-uploads", type=float, default=0,
@@ -81,6 +83,11 @@ def handler_class(args):
         def ftp_STOR(self, file, mode="w"):
             time.sleep(args.delay_uploads)
             return super().ftp_STOR(file, mode)
+
+        def ftp_CWD(self, path):
+            if args.silent_cwd:
+                return None
+            return super().ftp_CWD(path)
 
         def ftp_RNFR(self, path):
             if args.refuse_rename:
