@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // An INI file is text: a NUL byte or bytes that are not UTF-8 mean it is something else,
 // which the INI reader would still turn into a few odd keys and no error.
 std::optional<QString> contentProblem(const QByteArray &bytes)
@@ -73,6 +75,17 @@ bool setAside()
         QFile::remove(backup);
     return ::rename(QFile::encodeName(path()).constData(), QFile::encodeName(backup).constData())
         == 0;
+}
+
+void makePrivate()
+{
+    const QString file = path();
+    QDir().mkpath(QFileInfo(file).path());
+    QFile created(file);
+    if (!created.exists())
+        created.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly);
+    else if (QFileInfo(file).isFile())
+        created.setPermissions(OwnerOnly);
 }
 
 } // namespace SettingsFile
