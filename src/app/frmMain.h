@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -28,6 +29,7 @@ struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
 class ColorSwatch;
+class QMessageBox;
 
 // The main window. Its controls hold the settings and working state; the procedures
 // below read them at the moment they run.
@@ -167,6 +169,7 @@ private:
     // frmMainPublish.cpp
     void uploadFinished(const FtpUploadOutcome &outcome);
     void showFtpError(const QString &reason);
+    void uploadWorksAgain();
     void openInDesktop(const QUrl &url);
 
     // frmMainCommands.cpp
@@ -195,4 +198,7 @@ private:
     bool m_shutDown = false;
     bool m_keyringReachable = true;
     QString m_settingsProblem; // the status line saying why the settings were not read
+    QPointer<QMessageBox> m_ftpErrorBox; // open until someone closes it; cycles go on
+    int m_failuresInBox = 0; // since m_ftpErrorBox opened
+    int m_failedUploads = 0; // since the last upload that went through
 };

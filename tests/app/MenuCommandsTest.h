@@ -24,6 +24,7 @@ private slots:
     void uploadSendsThePicture();
     void refusedUploadShowsTheReason();
     void silentServerIsGivenUpWhileTheWindowRuns();
+    void failedUploadsDoNotHoldTheCountdown();
     void browsingThePages();
     void emailHandsOverThePicture();
     void copyPrintWithoutDeviceOrPrinter();
