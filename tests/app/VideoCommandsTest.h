@@ -14,4 +14,5 @@ private slots:
     void commandsWithoutADevice_data();
     void commandsWithoutADevice();
     void lossAndReturnAreLogged();
+    void cameraGapAndReturn();
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -412,6 +413,57 @@ void CaptureCommandTest::unreadableSettingsRefused()
     QVERIFY2(
         r.err.first().contains(path) && r.err.first().contains(reason), qPrintable(r.err.first()));
     QVERIFY(!QFile::exists(outPath("vuestrellite.jpg")));
+}
+
+// A camera unplugged for a few seconds and plugged in again. Each cycle's JPEG is read as
+// soon as the cycle says it is written: during the gap it is the no-video picture, never
+// the last frame; loss and return are each said once; afterwards the frames come again at
+// the stored size.
+void CaptureCommandTest::cameraGapAndReturn()
+{
+    fixture::storeSettings({{"EnableCaption", "0"}, {"iWidth", "240"}, {"iHeight", "180"}});
+    QTemporaryDir here;
+    const QImage noVideo = fixture::decoded(
+        CaptureCycle(here.path())
+            .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {})
+            .imagePath);
+    auto process = start({"--device", "test:lost=1.5-4:sizes=240x180,320x240", "--every", "1",
+        "--count", "9", "--dir", s_out->path(), "--no-upload"});
+    QStringList out;
+    QStringList published; // per cycle: "video" or "noVideo", by the JPEG it left
+    QString pending;
+    while (process->state() != QProcess::NotRunning || process->bytesAvailable()) {
+        process->waitForReadyRead(200);
+        pending += QString::fromLocal8Bit(process->readAllStandardOutput());
+        while (pending.contains(u'\n')) {
+            const QString line = pending.left(pending.indexOf(u'\n'));
+            pending.remove(0, line.size() + 1);
+            out << line;
+            if (line != "Image saved to file.")
+                continue;
+            const QImage jpeg = fixture::decoded(outPath("vuestrellite.jpg"));
+            QCOMPARE(jpeg.size(), QSize(240, 180));
+            published << (jpeg == noVideo ? "noVideo" : "video");
+        }
+    }
+    QCOMPARE(process->exitCode(), 1); // pictures were missed
+
+    const QStringList taken = out.filter(QRegularExpression("^(Image captured|No video)"));
+    QCOMPARE(taken.size(), 9);
+    for (int i = 0; i < taken.size(); ++i)
+        QCOMPARE(published.value(i), QString(taken[i] == "Image captured" ? "video" : "noVideo"));
+    QCOMPARE(out.count("Video source lost"), 1);
+    QCOMPARE(out.count("Video source reconnected"), 1);
+    const qsizetype lost = out.indexOf("Video source lost");
+    const qsizetype back = out.indexOf("Video source reconnected");
+    QVERIFY(lost < back);
+    QCOMPARE(out.first(), QString("Image captured"));
+    QCOMPARE(out.last().startsWith("Picture: "), true);
+    // Every cycle between the two lines stood in with the no-video picture.
+    for (qsizetype i = lost; i < back; ++i)
+        QVERIFY2(out[i] != "Image captured", qPrintable(out.mid(lost, back - lost).join('|')));
+    QVERIFY2(out.mid(back).contains("Image captured"), qPrintable(out.join('|')));
+    QVERIFY(published.contains("noVideo"));
 }
 
 void CaptureCommandTest::commandLine_data()

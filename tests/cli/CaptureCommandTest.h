@@ -25,6 +25,7 @@ private slots:
     void unreadableSettingsRefused_data();
     void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
+    void cameraGapAndReturn();
     void commandLine_data();
     void commandLine();
 };
