@@ -139,13 +139,13 @@ void VideoCommandsTest::lossAndReturnAreLogged()
 void VideoCommandsTest::cameraGapAndReturn()
 {
     VideoEnvironment video("test:lost=1.5-4:sizes=320x240,240x180");
-    WindowFixture f(true,
-        {{"EnableFTP", "0"}, {"EnableCaption", "0"}, {"iWidth", "240"}, {"iHeight", "180"}});
+    WindowFixture f(
+        true, {{"EnableFTP", "0"}, {"EnableCaption", "0"}, {"iWidth", "240"}, {"iHeight", "180"}});
     QTemporaryDir here;
-    const QImage noVideo = QImage(CaptureCycle(here.path())
-                                      .run(StoredCaptureSettings::read(),
-                                          BuiltInPictures::imgNoVideoSource(), true, {})
-                                      .imagePath,
+    const QImage noVideo = QImage(
+        CaptureCycle(here.path())
+            .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {})
+            .imagePath,
         "JPEG");
     auto *vx = f.find<LiveView>("VX")->capture();
     QStringList shown; // per capture: its line, and whether its JPEG is the no-video picture
@@ -153,7 +153,8 @@ void VideoCommandsTest::cameraGapAndReturn()
         QTest::qWait(250);
         f.find<QPushButton>("cmdSend")->click();
         QVERIFY(f.waitForCycleEnd());
-        const QString line = f.log().filter(QRegularExpression("^(Image captured|No video)")).first();
+        const QString line
+            = f.log().filter(QRegularExpression("^(Image captured|No video)")).first();
         const bool isNoVideo = QImage(f.folder.filePath(Jpeg), "JPEG") == noVideo;
         const bool back = f.log().contains("Video source reconnected");
         shown << line + (isNoVideo ? "|noVideo" : "|video") + (back ? "|after" : "|before");
@@ -165,8 +166,10 @@ void VideoCommandsTest::cameraGapAndReturn()
     QVERIFY2(shown.contains("No video. Default image applied|noVideo|before"), qPrintable(all));
     QVERIFY2(shown.last() == "Image captured|video|after", qPrintable(all));
     for (const QString &capture : shown)
-        QVERIFY2(capture.startsWith("Image captured|video") || capture.startsWith("No video. Default image applied|noVideo"),
+        QVERIFY2(capture.startsWith("Image captured|video")
+                || capture.startsWith("No video. Default image applied|noVideo"),
             qPrintable(all));
     QCOMPARE(vx->currentMode().size, QSize(240, 180));
-    QTRY_COMPARE_WITH_TIMEOUT(vx->previewFrame().size(), QSize(240, 180), 3000); // the live view again
+    QTRY_COMPARE_WITH_TIMEOUT(
+        vx->previewFrame().size(), QSize(240, 180), 3000); // the live view again
 }

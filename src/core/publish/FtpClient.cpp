@@ -231,8 +231,7 @@ void FtpClient::removeTemporary(const RemoteTarget &target)
     m_session->setText(CURLOPT_URL, url(target.folderUrlPath()));
     m_session->set(CURLOPT_NOBODY, 1L);
     m_session->setCommands(CURLOPT_POSTQUOTE, target.removeTempCommands());
-    m_session->set(CURLOPT_TIMEOUT_MS,
-        quick ? 500L : long(m_limits.cleanupTimeout.count()));
+    m_session->set(CURLOPT_TIMEOUT_MS, quick ? 500L : long(m_limits.cleanupTimeout.count()));
     m_session->perform(QString(), m_password);
     m_session->set(CURLOPT_TIMEOUT_MS, 0L);
     m_cleaningUp = false;
