@@ -160,10 +160,11 @@ int main(int argc, char **argv)
         FtpLimits limits = quickLimits();
         limits.knownHostsFile = knownHosts;
         limits.sshPrivateKeyFile = ssh->clientKey();
+        // OpenSSH refuses a rename onto a file but offers posix-rename@openssh.com.
         phases.push_back({SoakRun::Server{"SFTP (OpenSSH sftp-server)",
                               QStringLiteral("sftp://") + ssh->address(), ssh->userName(),
                               QStringLiteral("unused-password"), QStringLiteral("cam"),
-                              ssh->home() + QStringLiteral("/cam"), limits, false, {}},
+                              ssh->home() + QStringLiteral("/cam"), limits, true, {}},
             0.2});
     } else {
         print(QStringLiteral("SFTP skipped: ") + sshSkipped);

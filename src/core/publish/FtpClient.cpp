@@ -2,6 +2,7 @@
 
 #include "CurlSession.h"
 #include "RemoteTarget.h"
+#include "SftpPosixRename.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -209,9 +210,22 @@ bool FtpClient::exists(const RemoteTarget &target, const QString &name)
     return m_session->perform(QString(), m_password).ok();
 }
 
-// Delete the old picture, then rename, back to back so the gap stays short.
+// An OpenSSH server replaces the picture in one step through its own extension. Elsewhere
+// the old picture is deleted, then the new one renamed, back to back so the gap stays short;
+// a visitor may still find no picture in that moment.
 FtpResult FtpClient::replace(const RemoteTarget &target)
 {
+    if (m_server->protocol == ServerAddress::Protocol::Sftp) {
+        const SftpPosixRename::Result atomic = SftpPosixRename::rename(
+            sshLogin(), target.sftpPath(target.tempName()), target.sftpPath(target.finalName()));
+        if (atomic.outcome == SftpPosixRename::Outcome::Renamed)
+            return FtpResult::success();
+        if (atomic.outcome == SftpPosixRename::Outcome::Failed)
+            return FtpResult::failure(
+                QStringLiteral("Cannot replace %1 on %2 with the uploaded "
+                               "copy: %3")
+                    .arg(target.finalName(), m_server->displayName(), atomic.reason));
+    }
     m_session->setText(CURLOPT_URL, url(target.folderUrlPath()));
     m_session->set(CURLOPT_NOBODY, 1L);
     m_session->setCommands(CURLOPT_POSTQUOTE, target.replaceCommands());
@@ -235,6 +249,12 @@ void FtpClient::removeTemporary(const RemoteTarget &target)
     m_session->perform(QString(), m_password);
     m_session->set(CURLOPT_TIMEOUT_MS, 0L);
     m_cleaningUp = false;
+}
+
+SftpPosixRename::Login FtpClient::sshLogin() const
+{
+    return {*m_server, m_userName, m_password, m_limits.sshPrivateKeyFile,
+        m_limits.knownHostsPath(), m_limits.connectTimeout, m_limits.stallTimeout};
 }
 
 FtpResult FtpClient::cancelled()

@@ -3,6 +3,7 @@
 #include "FtpLimits.h"
 #include "FtpResult.h"
 #include "ServerAddress.h"
+#include "SftpPosixRename.h"
 
 #include <QString>
 
@@ -54,6 +55,7 @@ private:
     bool refusedOnlyBecauseItExists(const RemoteTarget &target);
     bool exists(const RemoteTarget &target, const QString &name);
     FtpResult replace(const RemoteTarget &target);
+    SftpPosixRename::Login sshLogin() const;
     void removeTemporary(const RemoteTarget &target);
     FtpResult explained(FtpResult result) const;
     bool aborted() const { return m_aborted || (m_abortFlag && *m_abortFlag); }
