@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -30,6 +31,7 @@ struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
 class ColorSwatch;
+class QMessageBox;
 
 // The main window. Its controls hold the settings and working state; the procedures
 // below read them at the moment they run.
@@ -175,6 +177,7 @@ private:
     // frmMainPublish.cpp
     void uploadFinished(const FtpUploadOutcome &outcome);
     void showFtpError(const QString &reason);
+    void uploadWorksAgain();
     void openInDesktop(const QUrl &url);
 
     // frmMainCommands.cpp
@@ -206,4 +209,8 @@ private:
     std::optional<QSize> m_frameSizeBefore; // a frame-size change waiting for the cycle's end
     bool m_shutDown = false;
     bool m_keyringReachable = true;
+    QString m_settingsProblem; // the status line saying why the settings were not read
+    QPointer<QMessageBox> m_ftpErrorBox; // open until someone closes it; cycles go on
+    int m_failuresInBox = 0; // since m_ftpErrorBox opened
+    int m_failedUploads = 0; // since the last upload that went through
 };

@@ -29,15 +29,42 @@ void frmMain::uploadFinished(const FtpUploadOutcome &outcome)
 {
     if (!outcome.ok() && !m_shutDown)
         showFtpError(outcome.result.error);
+    else if (outcome.ok())
+        uploadWorksAgain();
     endCycle();
 }
 
+// Nobody may be watching: the box must not hold the next cycle, which may well succeed. One
+// box stands for every failure until it is closed, with the latest reason and how many
+// failed; the status log keeps each reason.
 void frmMain::showFtpError(const QString &reason)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("FTP Error"), UploadSequence::failedText(),
-        QMessageBox::Ok, this);
-    box.setDetailedText(reason); // tells a wrong password from a missing folder
-    box.exec();
+    ++m_failedUploads;
+    UpdateStatus(QStringLiteral("Upload failed: ") + reason);
+    if (!m_ftpErrorBox) {
+        m_ftpErrorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("FTP Error"),
+            UploadSequence::failedText(), QMessageBox::Ok, this);
+        m_ftpErrorBox->setObjectName(QStringLiteral("FtpErrorBox"));
+        m_ftpErrorBox->setAttribute(Qt::WA_DeleteOnClose);
+        m_ftpErrorBox->setWindowModality(Qt::NonModal);
+        m_failuresInBox = 0;
+    }
+    ++m_failuresInBox;
+    // The reason tells a wrong password from a missing folder.
+    m_ftpErrorBox->setDetailedText(QStringLiteral("%1\n\nFailed uploads since this message "
+                                                  "appeared: %2")
+                                       .arg(reason)
+                                       .arg(m_failuresInBox));
+    m_ftpErrorBox->show();
+}
+
+void frmMain::uploadWorksAgain()
+{
+    if (m_failedUploads == 0)
+        return;
+    UpdateStatus(
+        QStringLiteral("Upload to the server works again (after %1 failed)").arg(m_failedUploads));
+    m_failedUploads = 0;
 }
 
 void frmMain::mnuLocalSingle_Click()

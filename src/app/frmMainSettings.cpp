@@ -5,6 +5,7 @@
 #include "capture/StoredCaptureSettings.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsConversion.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsReader.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
@@ -26,6 +27,16 @@ void frmMain::Settings(const QString &task)
 // file by an older run is taken too; the next save moves it into the keyring.
 void frmMain::loadSettings()
 {
+    // What a damaged file would give is not what the user chose; the window still starts,
+    // with the designed values, and says so.
+    if (const std::optional<QString> problem = SettingsFile::problem()) {
+        m_settingsProblem
+            = QStringLiteral("Settings could not be read from %1 (%2); defaults are in use")
+                  .arg(SettingsFile::path(), *problem);
+        for (const SettingKey &key : SettingsTable::keys())
+            assignSetting(key, key.defaultText);
+        return;
+    }
     SettingsReader reader;
     for (const SettingKey &key : SettingsTable::keys()) {
         if (const std::optional<QString> text = reader.text(key))
@@ -81,6 +92,9 @@ bool frmMain::assignWhole(const SettingKey &key, qint32 value)
 
 void frmMain::saveSettings()
 {
+    // The file that could not be read may still hold what the user wants back.
+    if (SettingsFile::problem())
+        SettingsFile::setAside();
     SettingsStore store;
     const bool positionShown = !isMinimized() && !isMaximized();
     for (const QString &name : SettingsTable::saveOrder()) {

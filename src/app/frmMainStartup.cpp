@@ -50,6 +50,8 @@ void frmMain::Form_Load()
         UpdateStatus(*unreadablePicture);
     if (!m_keyringReachable)
         UpdateStatus(QStringLiteral("No keyring available: passwords are not kept between runs"));
+    if (!m_settingsProblem.isEmpty())
+        UpdateStatus(m_settingsProblem);
 }
 
 // The whole argument text "clear" wipes the stored settings and the passwords; the user is

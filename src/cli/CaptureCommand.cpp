@@ -2,6 +2,7 @@
 
 #include "capture/StoredCaptureSettings.h"
 #include "publish/UploadSequence.h"
+#include "settings/SettingsFile.h"
 #include "video/VideoDeviceFactory.h"
 
 #include <QDateTime>
@@ -34,6 +35,8 @@ CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &wo
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &CaptureCommand::cycle);
     connect(&m_stop, &StopSignal::stopRequested, &m_loop, &QEventLoop::quit);
+    // The upload blocks the event loop; the flag reaches it where the socket cannot.
+    m_ftp.abortWhen(&StopSignal::flag());
     for (auto report : {&VideoCapture::sourceLost, &VideoCapture::sourceReconnected})
         connect(
             &m_camera.video(), report, this, [](const QString &line) { printLine(stdout, line); });
@@ -41,6 +44,14 @@ CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &wo
 
 int CaptureCommand::exec()
 {
+    // Defaults in place of settings that exist but cannot be read would upload to a server
+    // and with a password the user never chose; no file at all is a first run.
+    if (const std::optional<QString> problem = SettingsFile::problem()) {
+        printLine(stderr,
+            QStringLiteral("Cannot read the settings file %1: %2")
+                .arg(SettingsFile::path(), *problem));
+        return 2;
+    }
     if (!prepare())
         return 1;
     m_next.start(0);
@@ -72,6 +83,10 @@ bool CaptureCommand::prepare()
 // the reason goes to standard error and the exit status says that a picture was missed.
 void CaptureCommand::cycle()
 {
+    if (StopSignal::requested()) {
+        m_loop.quit(); // a zero pause lets the next cycle come before the socket is read
+        return;
+    }
     const CaptureCycle::Outcome outcome
         = m_cycle.run(m_settings, m_camera, QDateTime::currentDateTime());
     if (!outcome.grabProblem.isEmpty())
@@ -99,8 +114,8 @@ void CaptureCommand::upload()
         return;
     }
     printLine(stdout, UploadSequence::sendingLine());
-    const FtpUploadOutcome outcome = UploadSequence::run(
-        m_ftp, *request, {}, [] { printLine(stdout, UploadSequence::sentLine()); });
+    const FtpUploadOutcome outcome = UploadSequence::run(m_ftp, *request, &StopSignal::requested,
+        [] { printLine(stdout, UploadSequence::sentLine()); });
     if (!outcome.sent())
         fail(QStringLiteral("Could not transfer the image to the server: ") + outcome.result.error);
 }
@@ -111,7 +126,7 @@ void CaptureCommand::afterCycle()
 {
     ++m_cyclesDone;
     const qint64 wanted = m_line.cycles();
-    if (wanted > 0 && m_cyclesDone >= wanted)
+    if ((wanted > 0 && m_cyclesDone >= wanted) || StopSignal::requested())
         m_loop.quit();
     else
         m_next.start(m_line.everySeconds.value_or(0) * 1000);

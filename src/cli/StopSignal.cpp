@@ -7,6 +7,8 @@
 namespace {
 
 int s_sockets[2] = {-1, -1}; // [0] written by the handler, [1] read by the event loop
+std::atomic_bool s_requested = false;
+static_assert(std::atomic_bool::is_always_lock_free, "set from a signal handler");
 
 } // namespace
 
@@ -37,8 +39,14 @@ StopSignal::~StopSignal()
     s_sockets[0] = s_sockets[1] = -1;
 }
 
+const std::atomic_bool &StopSignal::flag()
+{
+    return s_requested;
+}
+
 void StopSignal::handle(int)
 {
+    s_requested = true;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(s_sockets[0], &byte, 1);
 }

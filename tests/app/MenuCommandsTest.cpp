@@ -3,6 +3,7 @@
 
 #include "FtpServerProcess.h"
 #include "ImageView.h"
+#include "PublishFixtures.h"
 #include "ToggleCheckBox.h"
 
 #include <QAction>
@@ -45,6 +46,17 @@ struct ModalAnswerer
         timer.start(10);
     }
 };
+
+// The "FTP Error" box as "title|text|detailed text", or empty when none is open; it does
+// not hold the window, so it is looked for rather than answered.
+QStringList ftpErrorBoxes(const WindowFixture &f)
+{
+    QStringList boxes;
+    for (auto *box : f.window->findChildren<QMessageBox *>("FtpErrorBox"))
+        if (box->isVisible())
+            boxes << box->windowTitle() + "|" + box->text() + "|" + box->detailedText();
+    return boxes;
+}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -102,12 +114,13 @@ void MenuCommandsTest::refusedUploadShowsTheReason()
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     WindowFixture f(
         true, {{"Server", server.address()}, {"User", "cam wrong-one"}, {"Password", "wrong-one"}});
-    ModalAnswerer answer;
     f.find<QPushButton>("cmdSend")->click();
     QVERIFY(f.waitForCycleEnd());
-    QCOMPARE(f.log().first(), QString("Sending captured image to server ..."));
-    QCOMPARE(answer.seen.size(), 1);
-    const QStringList box = answer.seen.first().split('|');
+    QCOMPARE(f.log().value(1), QString("Sending captured image to server ..."));
+    QVERIFY2(f.log().first().startsWith("Upload failed: "), qPrintable(f.log().first()));
+    QVERIFY2(f.log().first().contains("\"cam ********\""), qPrintable(f.log().first()));
+    QCOMPARE(ftpErrorBoxes(f).size(), 1);
+    const QStringList box = ftpErrorBoxes(f).first().split('|');
     QCOMPARE(
         box.mid(0, 2), QStringList({"FTP Error", "Could not transfer the image to the server!"}));
     QVERIFY2(box.at(2).contains("530"), qPrintable(box.at(2)));
@@ -132,12 +145,12 @@ void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
     QTimer beat;
     QObject::connect(&beat, &QTimer::timeout, [&] { ++eventPasses; });
     beat.start(20);
-    ModalAnswerer answer;
     f.find<QPushButton>("cmdSend")->click();
     QVERIFY(f.waitForCycleEnd());
     QVERIFY2(eventPasses > 20, qPrintable(QString::number(eventPasses)));
-    QCOMPARE(answer.seen.size(), 1);
-    QVERIFY2(answer.seen.first().contains("libcurl error 28"), qPrintable(answer.seen.first()));
+    QCOMPARE(ftpErrorBoxes(f).size(), 1);
+    QVERIFY2(ftpErrorBoxes(f).first().contains("libcurl error 28"),
+        qPrintable(ftpErrorBoxes(f).first()));
     QVERIFY(!f.log().contains("Captured image sent to server!"));
 }
 
@@ -194,6 +207,40 @@ void MenuCommandsTest::helpLinks()
     opens = false;
     f.find<QAction>(qPrintable(entry))->trigger();
     QCOMPARE(boxes, QStringList{failureBox});
+}
+
+// Nobody watches an unattended window: with the server down the countdown keeps capturing,
+// one box stands for all the failures, and the first upload that works again says so.
+void MenuCommandsTest::failedUploadsDoNotHoldTheCountdown()
+{
+    WindowFixture f(true,
+        {{"Server", QString("127.0.0.1:%1").arg(PublishFixtures::closedPort())}, {"User", "cam"},
+            {"Password", FtpServerProcess::password}, {"Folder", "/login/"}, {"SingleShot", "0"},
+            {"IntervalIndex", "0"}});
+    QSignalSpy finished(f.window.get(), &frmMain::cycleFinished);
+    f.find<QPushButton>("cmdStart")->click();
+    QVERIFY(QTest::qWaitFor([&] { return finished.size() >= 2; }, 30000));
+
+    QCOMPARE(f.log().filter("Image saved to file.").size(), 2);
+    const QStringList failed = f.log().filter("Upload failed: ");
+    QCOMPARE(failed.size(), 2);
+    QVERIFY2(failed.first().contains("Couldn't connect"), qPrintable(failed.first()));
+    QCOMPARE(ftpErrorBoxes(f).size(), 1);
+    const QStringList box = ftpErrorBoxes(f).first().split('|');
+    QCOMPARE(
+        box.mid(0, 2), QStringList({"FTP Error", "Could not transfer the image to the server!"}));
+    QVERIFY2(box.at(2).contains("Couldn't connect"), qPrintable(box.at(2)));
+    QVERIFY2(box.at(2).endsWith("since this message appeared: 2"), qPrintable(box.at(2)));
+
+    FtpServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    f.find<QLineEdit>("txtServer")->setText(server.address());
+    QVERIFY(
+        QTest::qWaitFor([&] { return f.log().contains("Captured image sent to server!"); }, 30000));
+    QCOMPARE(f.log().filter("works again").size(), 1);
+    QCOMPARE(f.log().first(), QString("Upload to the server works again (after 2 failed)"));
+    QVERIFY(QFile::exists(server.login() + "/vuestrellite.jpg"));
+    QCOMPARE(ftpErrorBoxes(f).size(), 1); // still there for whoever comes back
 }
 
 void MenuCommandsTest::browsingThePages()

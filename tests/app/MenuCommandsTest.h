@@ -26,6 +26,7 @@ private slots:
     void silentServerIsGivenUpWhileTheWindowRuns();
     void helpLinks_data();
     void helpLinks();
+    void failedUploadsDoNotHoldTheCountdown();
     void browsingThePages();
     void emailHandsOverThePicture();
     void copyPrintWithoutDeviceOrPrinter();

@@ -194,13 +194,13 @@ void SettingsTest::clearWipesOnlyTheWholeWord()
     CredentialStore().remove("Password");
 }
 
+// A text file full of oddities is still settings: what can be read is taken.
 void SettingsTest::hostileFileStillStartsAndIsCleanedBySave()
 {
     QByteArray junk = "[Settings]\nTitle=Garden\nTitle=Pond\nInterval=@Variant(\\0\\0\\0\\x7f)\n";
     junk += "Server=" + QByteArray(10 * 1024 * 1024, 's') + "\nUser=a, b\nBold=@ByteArray(1)\n";
-    junk += QByteArray("\x00\xff\xfe[Junk\n\x01\x02=\x03\n[Other]\nx=1\n", 24);
+    junk += "[Junk\n\x01\x02=\x03\n[Other]\nx=1\n";
     StoredSettings::reset();
-    StoredSettings::writeRaw(junk);
     WindowFixture f(false);
     StoredSettings::writeRaw(junk); // the fixture starts from an empty store
     f.window->Form_Load();
@@ -210,6 +210,7 @@ void SettingsTest::hostileFileStillStartsAndIsCleanedBySave()
     QCOMPARE(server->text().size(), server->maxLength()); // the box holds what it can
     QCOMPARE(f.find<QLineEdit>("txtUser")->text(), QString()); // not a text: left as designed
     QCOMPARE(f.find<ToggleCheckBox>("chkBold")->value(), 0);
+    QVERIFY(!f.log().join('\n').contains("could not be read"));
     f.window->close();
     QSettings saved(StoredSettings::path(), QSettings::IniFormat);
     QCOMPARE(saved.status(), QSettings::NoError);
@@ -218,21 +219,65 @@ void SettingsTest::hostileFileStillStartsAndIsCleanedBySave()
     for (const QString &key : keys)
         QVERIFY2(key.startsWith("Settings/"), qPrintable(key));
     QCOMPARE(saved.value("Settings/User").toString(), QString());
+    QVERIFY(!QFile::exists(StoredSettings::path() + ".bak"));
 }
 
-void SettingsTest::settingsFileThatIsAFolder()
+// A file that is no settings file at all gives the defaults, with a line that says so, and
+// survives the save beside the new file.
+void SettingsTest::unreadableFileGivesDefaultsAndIsKept_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("binary junk") << "binary"
+                                 << "binary data";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder";
+    QTest::newRow("mode 000") << "mode 000"
+                              << "Permission denied";
+}
+
+void SettingsTest::unreadableFileGivesDefaultsAndIsKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = StoredSettings::path();
+    const QString backup = path + ".bak";
+    const QByteArray old = kind == "binary" ? QByteArray("[Settings]\nTitle=Old\n\0\xff\x01", 24)
+                                            : QByteArray("[Settings]\nTitle=Old\n");
     StoredSettings::reset();
-    QDir().mkpath(StoredSettings::path());
-    {
-        WindowFixture f(false);
-        QDir().mkpath(StoredSettings::path());
-        f.window->Form_Load();
-        QVERIFY(f.window->state().Ready);
-        QCOMPARE(f.find<QLineEdit>("txtTitle")->text(), QString("Vuestrel-Divo"));
-        f.window->close(); // the save fails quietly
+    QDir(backup).removeRecursively();
+    QFile::remove(backup);
+    WindowFixture f(false);
+    QFile::remove(path); // the fixture stored its own settings
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path + "/inside"));
+    } else {
+        StoredSettings::writeRaw(old);
+        if (kind == "mode 000")
+            QVERIFY(QFile::setPermissions(path, {}));
     }
-    QDir(StoredSettings::path()).removeRecursively();
+    f.window->Form_Load();
+    QVERIFY(f.window->state().Ready);
+    QCOMPARE(f.find<QLineEdit>("txtTitle")->text(), QString("Vuestrel-Divo"));
+    const QStringList said = f.log().filter("could not be read");
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(path) && said.first().contains(reason)
+            && said.first().contains("defaults are in use"),
+        qPrintable(said.first()));
+
+    f.find<QLineEdit>("txtTitle")->setText("New");
+    f.window->close();
+    QCOMPARE(StoredSettings::read("Title").toString(), QString("New"));
+    if (kind == "folder") {
+        QVERIFY(QDir(backup + "/inside").exists());
+    } else {
+        QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile kept(backup);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), old);
+    }
+    QDir(backup).removeRecursively();
+    QFile::remove(backup);
 }
 
 void SettingsTest::roundTripKeepsEveryValue()

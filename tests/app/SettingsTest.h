@@ -17,6 +17,7 @@ private slots:
     void clearWipesOnlyTheWholeWord_data();
     void clearWipesOnlyTheWholeWord();
     void hostileFileStillStartsAndIsCleanedBySave();
-    void settingsFileThatIsAFolder();
+    void unreadableFileGivesDefaultsAndIsKept_data();
+    void unreadableFileGivesDefaultsAndIsKept();
     void roundTripKeepsEveryValue();
 };

@@ -5,12 +5,16 @@
 #include "LiveView.h"
 #include "Sounds.h"
 #include "capture/BuiltInPictures.h"
+#include "capture/CaptureCycle.h"
+#include "capture/StoredCaptureSettings.h"
 #include "video/VideoCapture.h"
 
 #include <QAction>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -154,4 +158,46 @@ void VideoCommandsTest::lossAndReturnAreLogged()
     QCOMPARE(f.log().first(), QString("Video source lost"));
     emit vx->sourceReconnected(VideoCapture::reconnectedMessage());
     QCOMPARE(f.log().first(), QString("Video source reconnected"));
+}
+
+// A camera unplugged for a few seconds and plugged in again while captures go on. Each
+// capture's JPEG is read at once: during the gap it is the no-video picture, never the last
+// frame; loss and return are each logged once; afterwards the device runs at the stored size,
+// not at its own first size.
+void VideoCommandsTest::cameraGapAndReturn()
+{
+    VideoEnvironment video("test:lost=1.5-4:sizes=320x240,240x180");
+    WindowFixture f(
+        true, {{"EnableFTP", "0"}, {"EnableCaption", "0"}, {"iWidth", "240"}, {"iHeight", "180"}});
+    QTemporaryDir here;
+    const QImage noVideo = QImage(
+        CaptureCycle(here.path())
+            .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {})
+            .imagePath,
+        "JPEG");
+    auto *vx = f.find<LiveView>("VX")->capture();
+    QStringList shown; // per capture: its line, and whether its JPEG is the no-video picture
+    for (int i = 0; i < 60 && !shown.contains("Image captured|video|after"); ++i) {
+        QTest::qWait(250);
+        f.find<QPushButton>("cmdSend")->click();
+        QVERIFY(f.waitForCycleEnd());
+        const QString line
+            = f.log().filter(QRegularExpression("^(Image captured|No video)")).first();
+        const bool isNoVideo = QImage(f.folder.filePath(Jpeg), "JPEG") == noVideo;
+        const bool back = f.log().contains("Video source reconnected");
+        shown << line + (isNoVideo ? "|noVideo" : "|video") + (back ? "|after" : "|before");
+    }
+    const QString all = shown.join(", ");
+    QCOMPARE(f.log().count("Video source lost"), 1);
+    QCOMPARE(f.log().count("Video source reconnected"), 1);
+    QVERIFY2(shown.first() == "Image captured|video|before", qPrintable(all));
+    QVERIFY2(shown.contains("No video. Default image applied|noVideo|before"), qPrintable(all));
+    QVERIFY2(shown.last() == "Image captured|video|after", qPrintable(all));
+    for (const QString &capture : shown)
+        QVERIFY2(capture.startsWith("Image captured|video")
+                || capture.startsWith("No video. Default image applied|noVideo"),
+            qPrintable(all));
+    QCOMPARE(vx->currentMode().size, QSize(240, 180));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        vx->previewFrame().size(), QSize(240, 180), 3000); // the live view again
 }

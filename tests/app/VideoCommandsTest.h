@@ -15,4 +15,5 @@ private slots:
     void commandsWithoutADevice_data();
     void commandsWithoutADevice();
     void lossAndReturnAreLogged();
+    void cameraGapAndReturn();
 };

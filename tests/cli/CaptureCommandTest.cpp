@@ -2,6 +2,7 @@
 
 #include "FtpServerProcess.h"
 #include "settings/CredentialStore.h"
+#include "settings/SettingsFile.h"
 
 #include "StoredFixtures.h"
 
@@ -10,7 +11,10 @@
 #include "capture/StoredCaptureSettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -302,6 +306,164 @@ void CaptureCommandTest::terminateEndsCleanly()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
     QVERIFY(r.out.value(3).contains(outPath("vuestrellite.htm")));
+}
+
+// A stop request never waits for a server: the upload under way is cut at once and no
+// further cycle starts, even with no pause between cycles.
+void CaptureCommandTest::terminateAbortsUpload_data()
+{
+    QTest::addColumn<QStringList>("serverArguments"); // empty: a server that never greets
+    QTest::addColumn<bool>("leavesNoTemporary"); // the server still answers commands
+    QTest::newRow("no greeting") << QStringList() << false;
+    QTest::newRow("held before STOR") << QStringList{"--delay-uploads", "30"} << false;
+    QTest::newRow("stalled data") << QStringList{"--stall-uploads"} << true;
+}
+
+void CaptureCommandTest::terminateAbortsUpload()
+{
+    QFETCH(QStringList, serverArguments);
+    QFETCH(bool, leavesNoTemporary);
+    QTcpServer silent;
+    std::unique_ptr<FtpServerProcess> server;
+    QString address;
+    if (serverArguments.isEmpty()) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        address = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    } else {
+        server = std::make_unique<FtpServerProcess>(serverArguments);
+        QVERIFY2(server->isRunning(), qPrintable(server->failure()));
+        address = server->address();
+    }
+    CredentialStore().remove("Password");
+    fixture::storeSettings({{"Server", address}, {"User", FtpServerProcess::user},
+        {"Password", FtpServerProcess::password}, {"Folder", "/login/"}});
+    auto process = start({"--device", "none", "--dir", s_out->path(), "--every", "0"});
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (out += process->readAllStandardOutput()).contains("Sending captured image"), 30000);
+    QTest::qWait(1500); // well into the connect, the hold or the stall
+    QElapsedTimer clock;
+    clock.start();
+    process->terminate();
+    QVERIFY(process->waitForFinished(10000));
+    const qint64 stopped = clock.elapsed();
+    out += process->readAllStandardOutput();
+
+    QVERIFY2(stopped < 2000, qPrintable(QStringLiteral("ended %1 ms after SIGTERM").arg(stopped)));
+    QCOMPARE(out.count("Sending captured image"), 1); // no cycle after the stop
+    QCOMPARE(process->exitCode(), 1); // the picture did not reach the server
+    QVERIFY(!out.contains("Captured image sent"));
+    if (leavesNoTemporary) {
+        QDir login(server->login());
+        QCOMPARE(login.entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// Settings that exist but cannot be read are not replaced by defaults: those would upload
+// with a server and password the user never chose. No file at all is a first run.
+void CaptureCommandTest::unreadableSettingsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: the run goes ahead
+    QTest::newRow("missing") << "missing"
+                             << "";
+    QTest::newRow("mode 000") << "mode 000"
+                              << "Permission denied";
+    QTest::newRow("binary junk") << "binary"
+                                 << "binary data";
+    QTest::newRow("not UTF-8") << "latin1"
+                               << "not UTF-8";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder";
+}
+
+void CaptureCommandTest::unreadableSettingsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = SettingsFile::path();
+    QFile::remove(path);
+    QFile file(path);
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind != "missing") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray junk("\x7f"
+                              "ELF\x02\x01\x01\0\0\0[Settings]\xff\xfe",
+            22);
+        file.write(kind == "binary" ? junk
+                : kind == "latin1"  ? QByteArray("[Settings]\nTitle=Gr\xfcn\n")
+                                    : QByteArray("[Settings]\nEnableFTP=0\n"));
+        file.close();
+        if (kind == "mode 000")
+            QVERIFY(file.setPermissions({}));
+    }
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload"});
+    QDir(path).removeRecursively();
+    QFile::remove(path);
+
+    if (reason.isEmpty()) {
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
+        return;
+    }
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QStringList());
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(
+        r.err.first().contains(path) && r.err.first().contains(reason), qPrintable(r.err.first()));
+    QVERIFY(!QFile::exists(outPath("vuestrellite.jpg")));
+}
+
+// A camera unplugged for a few seconds and plugged in again. Each cycle's JPEG is read as
+// soon as the cycle says it is written: during the gap it is the no-video picture, never
+// the last frame; loss and return are each said once; afterwards the frames come again at
+// the stored size.
+void CaptureCommandTest::cameraGapAndReturn()
+{
+    fixture::storeSettings({{"EnableCaption", "0"}, {"iWidth", "240"}, {"iHeight", "180"}});
+    QTemporaryDir here;
+    const QImage noVideo = fixture::decoded(
+        CaptureCycle(here.path())
+            .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {})
+            .imagePath);
+    auto process = start({"--device", "test:lost=1.5-4:sizes=240x180,320x240", "--every", "1",
+        "--count", "9", "--dir", s_out->path(), "--no-upload"});
+    QStringList out;
+    QStringList published; // per cycle: "video" or "noVideo", by the JPEG it left
+    QString pending;
+    while (process->state() != QProcess::NotRunning || process->bytesAvailable()) {
+        process->waitForReadyRead(200);
+        pending += QString::fromLocal8Bit(process->readAllStandardOutput());
+        while (pending.contains(u'\n')) {
+            const QString line = pending.left(pending.indexOf(u'\n'));
+            pending.remove(0, line.size() + 1);
+            out << line;
+            if (line != "Image saved to file.")
+                continue;
+            const QImage jpeg = fixture::decoded(outPath("vuestrellite.jpg"));
+            QCOMPARE(jpeg.size(), QSize(240, 180));
+            published << (jpeg == noVideo ? "noVideo" : "video");
+        }
+    }
+    QCOMPARE(process->exitCode(), 1); // pictures were missed
+
+    const QStringList taken = out.filter(QRegularExpression("^(Image captured|No video)"));
+    QCOMPARE(taken.size(), 9);
+    for (int i = 0; i < taken.size(); ++i)
+        QCOMPARE(published.value(i), QString(taken[i] == "Image captured" ? "video" : "noVideo"));
+    QCOMPARE(out.count("Video source lost"), 1);
+    QCOMPARE(out.count("Video source reconnected"), 1);
+    const qsizetype lost = out.indexOf("Video source lost");
+    const qsizetype back = out.indexOf("Video source reconnected");
+    QVERIFY(lost < back);
+    QCOMPARE(out.first(), QString("Image captured"));
+    QCOMPARE(out.last().startsWith("Picture: "), true);
+    // Every cycle between the two lines stood in with the no-video picture.
+    for (qsizetype i = lost; i < back; ++i)
+        QVERIFY2(out[i] != "Image captured", qPrintable(out.mid(lost, back - lost).join('|')));
+    QVERIFY2(out.mid(back).contains("Image captured"), qPrintable(out.join('|')));
+    QVERIFY(published.contains("noVideo"));
 }
 
 void CaptureCommandTest::commandLine_data()

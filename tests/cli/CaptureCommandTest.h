@@ -20,8 +20,13 @@ private slots:
     void clearRegistryTitleCapturesNothing();
     void countRepeats();
     void terminateEndsCleanly();
+    void terminateAbortsUpload_data();
+    void terminateAbortsUpload();
+    void unreadableSettingsRefused_data();
+    void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
     void quietUnderCron();
+    void cameraGapAndReturn();
     void commandLine_data();
     void commandLine();
 };

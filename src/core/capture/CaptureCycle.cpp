@@ -74,13 +74,18 @@ bool CaptureCycle::fitsCanvas(const QImage &picture, QSize canvasSize)
         && (f == QImage::Format_RGB888 || f == QImage::Format_RGB32);
 }
 
+// An empty name has no file to name in the reason, and "Cannot write : ..." helps nobody.
 FileWriteResult CaptureCycle::saveJpeg(const QImage &composed, const CaptureOptions &options)
 {
+    if (options.imageFile.isEmpty())
+        return {QStringLiteral("No image file name is set")};
     return m_writer.saveJpeg(composed, resolve(options.imageFile), jpegQuality);
 }
 
 FileWriteResult CaptureCycle::savePage(const CaptureOptions &options)
 {
+    if (options.htmlFile.isEmpty())
+        return {QStringLiteral("No web page file name is set")};
     return SingleImagePage::write(resolve(options.htmlFile),
         {options.caption.title, options.imageFile, options.iWidth, options.iHeight});
 }

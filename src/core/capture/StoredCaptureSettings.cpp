@@ -19,10 +19,15 @@ public:
         : m_source(source)
     { }
 
+    // Cut where the window's text box would cut it: a title of megabytes would otherwise
+    // be laid out and drawn in full every cycle.
     std::optional<QString> text(const char *key) const
     {
         const SettingKey *k = SettingsTable::find(QString::fromLatin1(key));
-        return k ? m_source(*k) : std::nullopt;
+        std::optional<QString> stored = k ? m_source(*k) : std::nullopt;
+        if (stored)
+            stored->truncate(DesignedControls::textBoxMaxLength);
+        return stored;
     }
 
     std::optional<qint32> whole(const char *key) const

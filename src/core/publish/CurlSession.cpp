@@ -1,5 +1,6 @@
 #include "CurlSession.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -29,7 +30,33 @@ CurlSession::CurlSession()
         return;
     set(CURLOPT_ERRORBUFFER, m_errorText);
     set(CURLOPT_NOSIGNAL, 1L); // runs on worker threads: no SIGALRM for time-outs
-    set(CURLOPT_VERBOSE, 0L);
+    // Nothing is downloaded, but asking for a file's size makes libcurl write header-like
+    // lines ("Content-Length: ...") as if it were; those must not reach standard output.
+    set(CURLOPT_WRITEFUNCTION, &CurlSession::discard);
+    set(CURLOPT_HEADERFUNCTION, &CurlSession::discard);
+    // The exchange goes to onDebug, never to standard error.
+    set(CURLOPT_DEBUGFUNCTION, &CurlSession::onDebug);
+    set(CURLOPT_DEBUGDATA, this);
+    set(CURLOPT_VERBOSE, 1L);
+}
+
+size_t CurlSession::discard(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
+// Only the verb is kept: the argument of PASS is the password.
+int CurlSession::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)
+{
+    auto *self = static_cast<CurlSession *>(session);
+    const QByteArray line(data, qsizetype(std::min<size_t>(size, 64)));
+    if (type == CURLINFO_HEADER_OUT) {
+        self->m_lastCommand = QString::fromLatin1(line.left(line.indexOf(' '))).trimmed();
+        self->m_lastCommandReply = 0;
+    } else if (type == CURLINFO_HEADER_IN && line.size() >= 4 && line.at(3) == ' ') {
+        self->m_lastCommandReply = line.left(3).toLong(); // the last line of a reply
+    }
+    return 0;
 }
 
 CurlSession::~CurlSession()
@@ -64,6 +91,8 @@ long CurlSession::replyCode() const
 FtpResult CurlSession::perform(const QString &what, const QString &secret)
 {
     m_errorText[0] = '\0';
+    m_lastCommand.clear();
+    m_lastCommandReply = 0;
     const CURLcode code = curl_easy_perform(m_handle);
     if (code == CURLE_OK)
         return FtpResult::success();

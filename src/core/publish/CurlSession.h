@@ -31,6 +31,11 @@ public:
     // of `secret` masked, whatever libcurl or the server put into it.
     FtpResult perform(const QString &what, const QString &secret);
     long replyCode() const;
+    // The last FTP command of the last transfer, without its argument ("RNTO"), and the reply
+    // code the server gave to it (0 when none came). libcurl reports a failed quote command
+    // only as "a quote command failed"; this tells which one.
+    QString lastCommand() const { return m_lastCommand; }
+    long lastCommandReply() const { return m_lastCommandReply; }
 
 private:
     struct SlistFree
@@ -38,7 +43,12 @@ private:
         void operator()(curl_slist *list) const { curl_slist_free_all(list); }
     };
 
+    static size_t discard(char *data, size_t size, size_t count, void *);
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
+
     CURL *m_handle = nullptr;
+    QString m_lastCommand;
+    long m_lastCommandReply = 0;
     char m_errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<curl_slist, SlistFree> m_quote;
     std::unique_ptr<curl_slist, SlistFree> m_postQuote;

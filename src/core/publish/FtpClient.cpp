@@ -2,6 +2,7 @@
 
 #include "CurlSession.h"
 #include "RemoteTarget.h"
+#include "SftpPosixRename.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,8 @@ struct FtpClientCallbacks
 
     static int onProgress(void *client, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
-        return static_cast<FtpClient *>(client)->m_aborted ? 1 : 0;
+        const auto *self = static_cast<FtpClient *>(client);
+        return self->aborted() && !self->m_cleaningUp ? 1 : 0;
     }
 
     static size_t onRead(char *buffer, size_t size, size_t count, void *file)
@@ -65,7 +67,7 @@ FtpClient::~FtpClient() = default;
 FtpResult FtpClient::Connect()
 {
     m_session.reset(); // a connection left open by a failed upload goes first
-    if (m_aborted)
+    if (aborted())
         return cancelled();
     const ServerAddress::Parsed parsed = ServerAddress::parse(m_hostName);
     if (!parsed.address)
@@ -93,7 +95,7 @@ FtpResult FtpClient::PutFile()
 {
     if (!m_session)
         return FtpResult::failure(QStringLiteral("Not connected to a server"));
-    if (m_aborted)
+    if (aborted())
         return cancelled();
     const RemoteTarget::Made made
         = RemoteTarget::make(m_server->protocol, m_remoteDirectory, m_remoteFile);
@@ -104,9 +106,9 @@ FtpResult FtpClient::PutFile()
         return FtpResult::failure(QStringLiteral("Cannot read %1: %2")
                                       .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
     FtpResult result = upload(*made.target, file);
-    if (result.curlCode == CURLE_QUOTE_ERROR)
+    if (result.curlCode == CURLE_QUOTE_ERROR && refusedOnlyBecauseItExists(*made.target))
         result = replace(*made.target);
-    if (!result.ok() && !m_aborted)
+    if (!result.ok())
         removeTemporary(*made.target);
     return result;
 }
@@ -183,9 +185,47 @@ FtpResult FtpClient::upload(const RemoteTarget &target, QFile &file)
     return result;
 }
 
-// Some servers refuse to rename onto an existing file: delete the old picture, then rename.
+// Some servers refuse to rename onto an existing file. Only then may the published picture be
+// deleted to make room: a server that refuses the rename itself (RNFR) would refuse it again
+// after the delete and leave the site without a picture, every cycle.
+bool FtpClient::refusedOnlyBecauseItExists(const RemoteTarget &target)
+{
+    if (aborted())
+        return false;
+    if (m_server->protocol != ServerAddress::Protocol::Sftp) {
+        if (m_session->lastCommand() != QLatin1String("RNTO"))
+            return false; // the upload or RNFR failed: the temporary file is not renamable
+    } else if (!exists(target, target.tempName())) {
+        return false;
+    }
+    return exists(target, target.finalName());
+}
+
+// A plain file of that name: libcurl asks for its size, which a folder does not have.
+bool FtpClient::exists(const RemoteTarget &target, const QString &name)
+{
+    m_session->setText(CURLOPT_URL, url(target.fileUrlPath(name)));
+    m_session->set(CURLOPT_NOBODY, 1L);
+    m_session->setCommands(CURLOPT_POSTQUOTE, {});
+    return m_session->perform(QString(), m_password).ok();
+}
+
+// An OpenSSH server replaces the picture in one step through its own extension. Elsewhere
+// the old picture is deleted, then the new one renamed, back to back so the gap stays short;
+// a visitor may still find no picture in that moment.
 FtpResult FtpClient::replace(const RemoteTarget &target)
 {
+    if (m_server->protocol == ServerAddress::Protocol::Sftp) {
+        const SftpPosixRename::Result atomic = SftpPosixRename::rename(
+            sshLogin(), target.sftpPath(target.tempName()), target.sftpPath(target.finalName()));
+        if (atomic.outcome == SftpPosixRename::Outcome::Renamed)
+            return FtpResult::success();
+        if (atomic.outcome == SftpPosixRename::Outcome::Failed)
+            return FtpResult::failure(
+                QStringLiteral("Cannot replace %1 on %2 with the uploaded "
+                               "copy: %3")
+                    .arg(target.finalName(), m_server->displayName(), atomic.reason));
+    }
     m_session->setText(CURLOPT_URL, url(target.folderUrlPath()));
     m_session->set(CURLOPT_NOBODY, 1L);
     m_session->setCommands(CURLOPT_POSTQUOTE, target.replaceCommands());
@@ -194,16 +234,27 @@ FtpResult FtpClient::replace(const RemoteTarget &target)
     return m_session->perform(what, m_password);
 }
 
-// Best effort after a failure, and bounded: the server may be the reason it failed. Skipped
-// after an abort, which wants to be quick; the next upload reuses the same temporary name.
+// Best effort after a failure, and bounded by a few seconds, connecting again included: the
+// server may be the reason it failed, and a failed attempt should cost not much more than the
+// stall limit. After an abort, which wants to be quick, it gets half a second. A copy it
+// leaves is overwritten by the next upload, which uses the same temporary name.
 void FtpClient::removeTemporary(const RemoteTarget &target)
 {
+    const bool quick = aborted();
+    m_cleaningUp = true;
     m_session->setText(CURLOPT_URL, url(target.folderUrlPath()));
     m_session->set(CURLOPT_NOBODY, 1L);
     m_session->setCommands(CURLOPT_POSTQUOTE, target.removeTempCommands());
-    m_session->set(CURLOPT_TIMEOUT, long(m_limits.connectTimeout.count()));
+    m_session->set(CURLOPT_TIMEOUT_MS, quick ? 500L : long(m_limits.cleanupTimeout.count()));
     m_session->perform(QString(), m_password);
-    m_session->set(CURLOPT_TIMEOUT, 0L);
+    m_session->set(CURLOPT_TIMEOUT_MS, 0L);
+    m_cleaningUp = false;
+}
+
+SftpPosixRename::Login FtpClient::sshLogin() const
+{
+    return {*m_server, m_userName, m_password, m_limits.sshPrivateKeyFile,
+        m_limits.knownHostsPath(), m_limits.connectTimeout, m_limits.stallTimeout};
 }
 
 FtpResult FtpClient::cancelled()

@@ -3,6 +3,7 @@
 #include "FtpLimits.h"
 #include "FtpResult.h"
 #include "ServerAddress.h"
+#include "SftpPosixRename.h"
 
 #include <QString>
 
@@ -41,6 +42,9 @@ public:
     // every later one until resetAbort().
     void abort() { m_aborted = true; }
     void resetAbort() { m_aborted = false; }
+    // A flag raised elsewhere (a signal handler) that aborts like abort(); it must outlive
+    // the client.
+    void abortWhen(const std::atomic_bool *flag) { m_abortFlag = flag; }
 
 private:
     void configure(CurlSession &session);
@@ -48,9 +52,13 @@ private:
     void configureSsh(CurlSession &session);
     QString url(const QString &path) const;
     FtpResult upload(const RemoteTarget &target, QFile &file);
+    bool refusedOnlyBecauseItExists(const RemoteTarget &target);
+    bool exists(const RemoteTarget &target, const QString &name);
     FtpResult replace(const RemoteTarget &target);
+    SftpPosixRename::Login sshLogin() const;
     void removeTemporary(const RemoteTarget &target);
     FtpResult explained(FtpResult result) const;
+    bool aborted() const { return m_aborted || (m_abortFlag && *m_abortFlag); }
     static FtpResult cancelled();
 
     friend struct FtpClientCallbacks;
@@ -66,4 +74,6 @@ private:
     std::unique_ptr<CurlSession> m_session;
     int m_hostKeyMatch = -1; // curl_khmatch of the last SSH login, -1 before one
     std::atomic_bool m_aborted = false;
+    const std::atomic_bool *m_abortFlag = nullptr;
+    bool m_cleaningUp = false; // the clean-up after an abort is not itself aborted
 };

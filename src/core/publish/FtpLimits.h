@@ -12,6 +12,9 @@ struct FtpLimits
     std::chrono::seconds connectTimeout{15};
     // Giving up on a transfer or a command that makes no progress at all for this long.
     std::chrono::seconds stallTimeout{30};
+    // The best-effort clean-up after a failed upload (removing the temporary copy). The
+    // server may be why the upload failed, so this must not double the wait.
+    std::chrono::milliseconds cleanupTimeout{3000};
     // SSH host keys the user trusts; empty means ~/.ssh/known_hosts.
     QString knownHostsFile;
     // Private key tried for SFTP before the password; empty means libcurl's default

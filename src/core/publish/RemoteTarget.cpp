@@ -77,11 +77,14 @@ QString RemoteTarget::fileUrlPath(const QString &name) const
 // folder again, and a relative path there is taken from the login folder, as in the URL's "~/".
 QString RemoteTarget::quotePath(const QString &name) const
 {
-    if (!isSftp())
-        return name;
+    return isSftp() ? sftpQuoted(sftpPath(name)) : name;
+}
+
+QString RemoteTarget::sftpPath(const QString &name) const
+{
     if (m_folder.isEmpty())
-        return sftpQuoted(name);
-    return sftpQuoted((m_folder == u"/" ? m_folder : m_folder + u'/') + name);
+        return name;
+    return (m_folder == u"/" ? m_folder : m_folder + u'/') + name;
 }
 
 QString RemoteTarget::rename() const

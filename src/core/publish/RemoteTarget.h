@@ -22,6 +22,9 @@ public:
     QString tempName() const { return m_tempName; }
 
     QString fileUrlPath(const QString &name) const; // URL path, percent-encoded
+    // The path an SFTP server takes for a file beside the final one: absolute, or relative to
+    // the login folder.
+    QString sftpPath(const QString &name) const;
     QString folderUrlPath() const;
 
     QStringList renameCommands() const; // temporary → final

@@ -16,6 +16,10 @@ const QList<int> &frameSizes();
 // The countdown lengths offered, as minutes:seconds, in list order.
 const QStringList &intervals();
 
+// How many characters a text box takes (Qt's default for a line edit); the window cuts a
+// longer stored text there, so the command does too.
+constexpr int textBoxMaxLength = 32767;
+
 // The one entry the font list holds before the installed families are added.
 QString fontName();
 

@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "SettingsFile.h"
+
 namespace {
 const QString Section = QStringLiteral("Settings");
 const QString Application = QStringLiteral("Vuestrel-Divo");
@@ -66,8 +68,10 @@ bool SettingsStore::removeSection()
     return any;
 }
 
+// The file is made private before the first byte goes in; the write keeps its mode.
 bool SettingsStore::sync()
 {
+    SettingsFile::makePrivate();
     m_settings.sync();
     return m_settings.status() == QSettings::NoError;
 }

@@ -103,24 +103,26 @@ void CaptureCycleTest::failedStepStopsTheCycle_data()
     QTest::addColumn<QString>("imageFile");
     QTest::addColumn<QString>("htmlFile");
     QTest::addColumn<int>("linesBeforeFailure");
-    QTest::addColumn<QString>("failedPath");
+    QTest::addColumn<QString>("reason");
 
     QTest::newRow("JPEG into a missing folder") << "missing/cam.jpg"
-                                                << "page.htm" << 1 << "missing/cam.jpg";
+                                                << "page.htm" << 1 << "Cannot write /";
     QTest::newRow("empty image name") << ""
-                                      << "page.htm" << 1 << "";
+                                      << "page.htm" << 1 << "No image file name is set";
     QTest::newRow("page into a missing folder") << "cam.jpg"
-                                                << "missing/page.htm" << 2 << "missing/page.htm";
+                                                << "missing/page.htm" << 2 << "Cannot write /";
+    QTest::newRow("empty page name") << "cam.jpg"
+                                     << "" << 2 << "No web page file name is set";
 }
 
-// A failure names the file and the reason, and nothing after it is written: no page that
-// shows a picture that was not saved.
+// A failure names the file (or that there is none) and the reason, and nothing after it is
+// written: no page that shows a picture that was not saved.
 void CaptureCycleTest::failedStepStopsTheCycle()
 {
     QFETCH(QString, imageFile);
     QFETCH(QString, htmlFile);
     QFETCH(int, linesBeforeFailure);
-    QFETCH(QString, failedPath);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     Values v = defaults();
     v.imageFile = imageFile;
@@ -131,9 +133,10 @@ void CaptureCycleTest::failedStepStopsTheCycle()
 
     QVERIFY(!out.ok());
     QCOMPARE(out.statusLines.size(), linesBeforeFailure);
-    QVERIFY2(out.error.startsWith(QStringLiteral("Cannot write")), qPrintable(out.error));
-    QVERIFY2(out.error.contains(failedPath), qPrintable(out.error));
-    QVERIFY(!QFile::exists(out.pagePath));
+    QVERIFY2(out.error.startsWith(reason), qPrintable(out.error));
+    if (reason.startsWith(QStringLiteral("Cannot write")))
+        QVERIFY2(out.error.contains(QStringLiteral("/missing/")), qPrintable(out.error));
+    QVERIFY(out.pagePath.isEmpty() || !QFile::exists(out.pagePath));
     QCOMPARE(out.jpegWritten, linesBeforeFailure > 1);
 }
 

@@ -93,6 +93,13 @@ void StoredCaptureSettingsTest::conversions_data()
     row("title not text", {{"Title", NotText}}, "title", "");
     row("title", {{"Title", "Garden"}}, "title", "Garden");
     row("upload off", {{"EnableFTP", "0"}}, "ftp", false);
+    // The window's text box takes 32,767 characters; a longer stored title is cut there.
+    const QString longest(DesignedControls::textBoxMaxLength, u'T');
+    QTest::newRow("title at the box's length")
+        << fixture::Stored{{"Title", longest}} << "title" << QVariant(longest);
+    QTest::newRow("title past the box's length")
+        << fixture::Stored{{"Title", longest + QStringLiteral("cut")}} << "title"
+        << QVariant(longest);
 }
 
 void StoredCaptureSettingsTest::conversions()

@@ -224,12 +224,33 @@ void FtpClientTest::missingFolderFailsAtPutFile()
     QCOMPARE(filesBelow(server.root()), QStringList());
 }
 
-// A folder where the picture should go cannot be renamed over, nor deleted by DELE.
-void FtpClientTest::refusedRenameLeavesNoTemporaryFile()
+// When the rename fails for any reason but an existing picture in the way, the published
+// picture stays as it was: deleting it would only leave the site without one.
+void FtpClientTest::refusedRenameKeepsPublishedPicture_data()
 {
-    FtpServerProcess server;
+    QTest::addColumn<QStringList>("serverArguments");
+    QTest::addColumn<bool>("folderInTheWay"); // a folder where the picture should go
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("RNFR refused") << QStringList{"--refuse-rename"} << false
+                                  << QStringList{"STOR .cam.jpg.part", "RNFR .cam.jpg.part",
+                                         "DELE .cam.jpg.part"};
+    QTest::newRow("RNTO onto a folder") << QStringList{"--no-overwrite-rename"} << true
+                                        << QStringList{"STOR .cam.jpg.part", "RNFR .cam.jpg.part",
+                                               "RNTO cam.jpg", "DELE .cam.jpg.part"};
+}
+
+void FtpClientTest::refusedRenameKeepsPublishedPicture()
+{
+    QFETCH(QStringList, serverArguments);
+    QFETCH(bool, folderInTheWay);
+    FtpServerProcess server(serverArguments);
     REQUIRE_SERVER(server);
-    QDir(server.login()).mkpath(QStringLiteral("cam.jpg/inside"));
+    const QString published = server.login() + QStringLiteral("/cam.jpg");
+    const QByteArray previous = pictureBytes(3000, 9);
+    if (folderInTheWay)
+        QVERIFY(QDir(server.login()).mkpath(QStringLiteral("cam.jpg/inside")));
+    else
+        QVERIFY(writeFile(published, previous));
     LocalPicture local(pictureBytes(5000));
     FtpClient client;
     QVERIFY(connectTo(client, server.address()).ok());
@@ -237,10 +258,15 @@ void FtpClientTest::refusedRenameLeavesNoTemporaryFile()
 
     QVERIFY(!result.ok());
     QCOMPARE(result.curlCode, 21);
-    QVERIFY2(
-        result.error.contains(QStringLiteral("Cannot replace cam.jpg")), qPrintable(result.error));
-    QCOMPARE(filesBelow(server.root()), QStringList());
-    QVERIFY(QDir(server.login() + QStringLiteral("/cam.jpg/inside")).exists());
+    QVERIFY2(result.error.contains(QStringLiteral("cam.jpg")), qPrintable(result.error));
+    QTEST(changesTo(server.commands()), "changes");
+    if (folderInTheWay) {
+        QCOMPARE(filesBelow(server.root()), QStringList());
+        QVERIFY(QDir(published + QStringLiteral("/inside")).exists());
+    } else {
+        QCOMPARE(filesBelow(server.root()), QStringList{"login/cam.jpg"});
+        QCOMPARE(readFile(published), previous);
+    }
 }
 
 void FtpClientTest::unusableServerTextFailsAtConnect_data()
@@ -314,6 +340,29 @@ void FtpClientTest::stalledTransferHitsNoProgressLimit()
     QCOMPARE(filesBelow(server.root()), QStringList({QStringLiteral("cam.jpg")}));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), previous);
+}
+
+// The clean-up after a failure connects again and meets the same silence; it must not add
+// another full wait to the one that already failed.
+void FtpClientTest::silentServerCleanupIsBounded()
+{
+    FtpServerProcess server({QStringLiteral("--silent-cwd")});
+    REQUIRE_SERVER(server);
+    LocalPicture local(pictureBytes(5000));
+    FtpLimits limits = PublishFixtures::limits(10s, 3s);
+    limits.cleanupTimeout = 500ms;
+    FtpClient client(limits);
+    QVERIFY(connectTo(client, server.address()).ok());
+    QElapsedTimer clock;
+    clock.start();
+    const FtpResult result
+        = put(client, QStringLiteral("/login/"), local.path, QStringLiteral("cam.jpg"));
+
+    QCOMPARE(result.curlCode, 28);
+    const qint64 took = clock.elapsed();
+    // The stall limit, the clean-up's own bound and a little slack; neither the connect
+    // limit nor a second stall limit may come into it.
+    QVERIFY2(took < 3000 + 500 + 1500, qPrintable(QStringLiteral("%1 ms").arg(took)));
 }
 
 void FtpClientTest::ftpsWithTrustedCertificate()

@@ -15,12 +15,14 @@ private slots:
     void refusedLoginFailsAtConnect_data();
     void refusedLoginFailsAtConnect();
     void missingFolderFailsAtPutFile();
-    void refusedRenameLeavesNoTemporaryFile();
+    void refusedRenameKeepsPublishedPicture_data();
+    void refusedRenameKeepsPublishedPicture();
     void unusableServerTextFailsAtConnect_data();
     void unusableServerTextFailsAtConnect();
     void closedPortFailsAtConnect();
     void silentServerHitsConnectLimit();
     void stalledTransferHitsNoProgressLimit();
+    void silentServerCleanupIsBounded();
     void ftpsWithTrustedCertificate();
     void ftpsWithUntrustedCertificate();
 };

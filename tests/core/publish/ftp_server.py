@@ -5,6 +5,7 @@ Prints "PORT <number>" once it listens (it picks a free port itself), then serve
 killed. Options let a test make it behave like the awkward servers users meet.
 """
 import argparse
+import logging
 import os
 import sys
 import time
@@ -24,11 +25,18 @@ def parse_args():
     p.add_argument("--key", help="PEM key for --cert")
     p.add_argument("--no-overwrite-rename", action="store_true",
                    help="refuse RNTO onto an existing file, as some servers do")
+    p.add_argument("--refuse-rename", action="store_true",
+                   help="refuse RNFR, as servers do that allow no renaming at all")
+    p.add_argument("--silent-cwd", action="store_true",
+                   help="never answer CWD, as a server does that hangs")
     p.add_argument("--stall-uploads", action="store_true",
                    help="accept upload data connections but never read from them")
     p.add_argument("--delay-uploads", type=float, default=0,
                    help="hold the whole server this many seconds before each STOR, "
                         "then let the upload go through")
+    p.add_argument("--fault-file",
+                   help="file read at each new connection naming the fault that session gets: "
+                        "none, 530, 550, stall, cut, rnfr (the soak switches faults this way)")
     p.add_argument("--command-log", help="file to append every command line received to")
     return p.parse_args()
 
@@ -38,6 +46,31 @@ def stalling(base):
         def readable(self):
             return False if self.receive else super().readable()
     return Stalling
+
+
+def cutting(base):
+    # Takes the first kilobyte, then closes the data connection: the transfer is cut, as
+    # when a router drops it, and the client must not take that for a finished upload.
+    class Cutting(base):
+        ac_in_buffer_size = 1024
+
+        def handle_read(self):
+            super().handle_read()
+            self._resp = ("426 Connection closed; transfer aborted.", logging.debug)
+            self.close()
+
+        handle_read_event = handle_read
+    return Cutting
+
+
+def session_fault(args):
+    if not args.fault_file:
+        return "none"
+    try:
+        with open(args.fault_file, encoding="ascii") as f:
+            return f.read().strip() or "none"
+    except OSError:
+        return "none"
 
 
 def handshake_tolerant(base):
@@ -63,7 +96,18 @@ def handler_class(args):
         auth_failed_timeout = 0
 
         def on_connect(self):
+            self.fault = session_fault(args)
+            if self.fault == "stall":
+                self.dtp_handler = stalling(dtp)
+            elif self.fault == "cut":
+                self.dtp_handler = cutting(dtp)
             print("CONNECTED", flush=True)
+
+        def ftp_PASS(self, line):
+            if self.fault == "530":
+                self.respond("530 Authentication failed.")
+                return None
+            return super().ftp_PASS(line)
 
         def pre_process_command(self, line, cmd, arg):
             # Written before the reply goes out, so a client that has its reply finds the
@@ -79,6 +123,20 @@ def handler_class(args):
         def ftp_STOR(self, file, mode="w"):
             time.sleep(args.delay_uploads)
             return super().ftp_STOR(file, mode)
+
+        def ftp_CWD(self, path):
+            if args.silent_cwd:
+                return None
+            if self.fault == "550":
+                self.respond("550 No such directory.")
+                return None
+            return super().ftp_CWD(path)
+
+        def ftp_RNFR(self, path):
+            if args.refuse_rename or self.fault == "rnfr":
+                self.respond("550 Renaming is not allowed here.")
+                return None
+            return super().ftp_RNFR(path)
 
         def ftp_RNTO(self, path):
             if args.no_overwrite_rename and self._rnfr and os.path.exists(path):

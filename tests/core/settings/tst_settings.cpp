@@ -25,6 +25,8 @@ private slots:
     void colourRefIsRedInTheLowestByte();
     void storeReadsWhatItCanFromAHostileFile();
     void storeKeepsOnlyOurKeys();
+    void storeWritesAnOwnerOnlyFile_data();
+    void storeWritesAnOwnerOnlyFile();
     void keyringRoundTrip();
 };
 
@@ -175,6 +177,39 @@ void SettingsCoreTest::storeKeepsOnlyOurKeys()
     SettingsStore store;
     QVERIFY(store.removeSection());
     QVERIFY(!store.removeSection());
+}
+
+// Without a keyring the file can hold a plain password: nobody but its owner may read it,
+// whether the save creates it or finds it readable by all.
+void SettingsCoreTest::storeWritesAnOwnerOnlyFile_data()
+{
+    QTest::addColumn<bool>("existed");
+    QTest::newRow("created by the save") << false;
+    QTest::newRow("was readable by all") << true;
+}
+
+void SettingsCoreTest::storeWritesAnOwnerOnlyFile()
+{
+    QFETCH(bool, existed);
+    QFile::remove(settingsPath());
+    if (existed) {
+        writeFile("[Settings]\nTitle=t\n");
+        QVERIFY(QFile::setPermissions(settingsPath(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                | QFileDevice::ReadOther));
+    }
+    SettingsStore store;
+    store.write("Password", "plain");
+    QVERIFY(store.sync());
+
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
+    const QFileDevice::Permissions mode = QFileInfo(settingsPath()).permissions();
+    QCOMPARE(mode & others, QFileDevice::Permissions());
+    QVERIFY(mode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Settings/Password"),
+        QVariant("plain"));
 }
 
 void SettingsCoreTest::keyringRoundTrip()

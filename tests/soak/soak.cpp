@@ -1,0 +1,189 @@
+// The capture cycle against loopback servers for a long time, with faults injected, while a
+// reader polls the published picture. Prints the figures; exits 1 when any check failed.
+//   tst_soak [--cycles N]     (N cycles in all, shared among the server kinds; default 300)
+// ctest runs 600 cycles (label "soak"); scripts/soak runs 10,000 on the optimised build.
+#include "FtpServerProcess.h"
+#include "PublishFixtures.h"
+#include "SoakRun.h"
+#include "SshServerProcess.h"
+
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr qint64 RssToleranceKiB = 2048;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true; // freed memory sits in quarantine: RSS tells nothing here
+#else
+constexpr bool Sanitized = false;
+#endif
+
+void print(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+// One fault in every few cycles of the faulty server; a stall costs the stall limit, so it
+// comes more rarely.
+QString faultFor(qint64 cycle)
+{
+    if (cycle % 100 == 50)
+        return QStringLiteral("stall");
+    static const QStringList faults{"refused", "530", "550", "cut", "rnfr"};
+    const qint64 slot = cycle % 20;
+    return slot >= 3 && slot < 3 + faults.size() * 3 && slot % 3 == 0 ? faults.at(slot / 3 - 1)
+                                                                      : QStringLiteral("none");
+}
+
+FtpLimits quickLimits()
+{
+    FtpLimits limits;
+    limits.connectTimeout = std::chrono::seconds(5);
+    limits.stallTimeout = std::chrono::seconds(1);
+    limits.cleanupTimeout = std::chrono::milliseconds(1000);
+    return limits;
+}
+
+struct Phase
+{
+    SoakRun::Server server;
+    double share; // of all cycles
+};
+
+bool report(const SoakRun::Server &server, const SoakRun::Figures &f, qint64 ms)
+{
+    QStringList failures;
+    qint64 failed = 0;
+    for (auto it = f.failures.cbegin(); it != f.failures.cend(); ++it) {
+        failures << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+        failed += it.value();
+    }
+    const qint64 rssDelta = f.rssEndKiB - f.rssStartKiB;
+    const bool rssFlat = Sanitized || qAbs(rssDelta) <= RssToleranceKiB;
+    const bool missingOk = !server.replacesAtomically || f.reads.missing == 0;
+    const bool ok = f.lostOrCorrupt == 0 && f.unexpected == 0 && f.touchedOnFailure == 0
+        && f.leftovers == 0 && f.reads.partial == 0 && missingOk && rssFlat
+        && f.uploads + failed == f.cycles;
+    print(QStringLiteral("== %1: %2").arg(server.kind, ok ? "PASS" : "FAIL"));
+    print(QStringLiteral("   cycles %1 in %2 s; uploads %3, each byte-identical to its JPEG; "
+                         "lost or corrupt %4")
+              .arg(f.cycles)
+              .arg(ms / 1000.0, 0, 'f', 1)
+              .arg(f.uploads)
+              .arg(f.lostOrCorrupt));
+    print(QStringLiteral("   injected failures, each with its reason: %1; unexpected outcomes %2; "
+                         "published picture changed by a failure %3; temporary files left %4")
+              .arg(failures.isEmpty() ? QStringLiteral("none") : failures.join(", "))
+              .arg(f.unexpected)
+              .arg(f.touchedOnFailure)
+              .arg(f.leftovers));
+    print(QStringLiteral("   reader: %1 reads, %2 whole, %3 partial, %4 missing (%5)")
+              .arg(f.reads.reads)
+              .arg(f.reads.whole)
+              .arg(f.reads.partial)
+              .arg(f.reads.missing)
+              .arg(server.replacesAtomically ? "atomic replace expected"
+                                             : "delete then rename: a gap is possible"));
+    print(QStringLiteral("   RSS %1 -> %2 KiB (%3%4 KiB)%5")
+              .arg(f.rssStartKiB)
+              .arg(f.rssEndKiB)
+              .arg(rssDelta >= 0 ? "+" : "")
+              .arg(rssDelta)
+              .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
+    for (const QString &problem : f.problems)
+        print(QStringLiteral("   ! ") + problem);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    vdtest::isolateUserFolders();
+    QGuiApplication app(argc, argv);
+    qint64 cycles = 300;
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--cycles")); at > 0)
+        cycles = args.value(at + 1).toLongLong();
+
+    CameraSession camera(QStringLiteral("test"), false);
+    qint32 width = 320, height = 240;
+    if (camera.connect(width, height).error) {
+        print(QStringLiteral("the test-pattern camera did not connect"));
+        return 1;
+    }
+    QTemporaryDir scratch;
+    const QString faultFile = scratch.filePath(QStringLiteral("fault"));
+    const QString cert = scratch.filePath(QStringLiteral("cert.pem"));
+    const QString key = scratch.filePath(QStringLiteral("key.pem"));
+    if (!PublishFixtures::makeCertificate(cert, key)) {
+        print(QStringLiteral("openssl could not make a certificate"));
+        return 1;
+    }
+    qputenv("SSL_CERT_FILE", cert.toLocal8Bit());
+
+    FtpServerProcess faulty({QStringLiteral("--fault-file"), faultFile});
+    FtpServerProcess noOverwrite({QStringLiteral("--no-overwrite-rename")});
+    FtpServerProcess tls({QStringLiteral("--cert"), cert, QStringLiteral("--key"), key});
+    const auto ftp = [&](const FtpServerProcess &server, const QString &kind, bool atomic,
+                         const QString &scheme) {
+        return SoakRun::Server{kind, scheme + server.address(), FtpServerProcess::user,
+            FtpServerProcess::password, QStringLiteral("/login/"), server.login(), quickLimits(),
+            atomic, {}};
+    };
+    std::vector<Phase> phases;
+    phases.push_back({ftp(faulty, "plain FTP, faults injected", true, ""), 0.4});
+    phases.back().server.injectFault
+        = [&](const QString &fault) { PublishFixtures::writeFile(faultFile, fault.toLatin1()); };
+    phases.push_back({ftp(noOverwrite, "FTP refusing rename over a file", false, ""), 0.2});
+    phases.push_back({ftp(tls, "FTPS (explicit TLS)", true, "ftps://"), 0.2});
+
+    std::unique_ptr<SshServerProcess> ssh;
+    QString sshSkipped = SshServerProcess::whyUnusable();
+    if (sshSkipped.isEmpty()) {
+        ssh = std::make_unique<SshServerProcess>();
+        sshSkipped = ssh->isRunning() ? QString() : ssh->failure();
+    }
+    if (sshSkipped.isEmpty()) {
+        const QString knownHosts = scratch.filePath(QStringLiteral("known_hosts"));
+        PublishFixtures::writeFile(knownHosts, ssh->knownHostsLine());
+        QDir(ssh->home()).mkpath(QStringLiteral("cam"));
+        FtpLimits limits = quickLimits();
+        limits.knownHostsFile = knownHosts;
+        limits.sshPrivateKeyFile = ssh->clientKey();
+        // OpenSSH refuses a rename onto a file but offers posix-rename@openssh.com.
+        phases.push_back({SoakRun::Server{"SFTP (OpenSSH sftp-server)",
+                              QStringLiteral("sftp://") + ssh->address(), ssh->userName(),
+                              QStringLiteral("unused-password"), QStringLiteral("cam"),
+                              ssh->home() + QStringLiteral("/cam"), limits, true, {}},
+            0.2});
+    } else {
+        print(QStringLiteral("SFTP skipped: ") + sshSkipped);
+    }
+    for (const FtpServerProcess *server : {&faulty, &noOverwrite, &tls})
+        if (!server->isRunning()) {
+            print(server->failure());
+            return 1;
+        }
+
+    bool ok = true;
+    for (const Phase &phase : phases) {
+        SoakRun run(phase.server, camera);
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 n = std::max<qint64>(20, qRound64(double(cycles) * phase.share));
+        const SoakRun::Figures figures = run.run(n, faultFor);
+        ok = report(phase.server, figures, clock.elapsed()) && ok;
+    }
+    print(ok ? QStringLiteral("soak: PASS") : QStringLiteral("soak: FAIL"));
+    return ok ? 0 : 1;
+}
