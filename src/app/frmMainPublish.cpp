@@ -51,10 +51,15 @@ void frmMain::showFtpError(const QString &reason)
     }
     ++m_failuresInBox;
     // The reason tells a wrong password from a missing folder.
-    m_ftpErrorBox->setDetailedText(QStringLiteral("%1\n\nFailed uploads since this message "
-                                                  "appeared: %2")
-                                       .arg(reason)
-                                       .arg(m_failuresInBox));
+    QString detail = QStringLiteral("%1\n\nFailed uploads since this message appeared: %2")
+                         .arg(reason)
+                         .arg(m_failuresInBox);
+    if (CaptureCycle::serverIsPlaceholder(captureOptions()))
+        detail.prepend(QStringLiteral("The server is still the example \"%1\" that came with "
+                                      "the program: set your own under Web Site / Capture "
+                                      "Settings.\n\n")
+                           .arg(ui->txtServer->text()));
+    m_ftpErrorBox->setDetailedText(detail);
     m_ftpErrorBox->show();
 }
 

@@ -113,6 +113,15 @@ void CaptureCommand::upload()
         printLine(stdout, UploadSequence::disabledLine());
         return;
     }
+    // A first run has no server of its own yet: there is nothing to fail at, only a
+    // setting to make.
+    if (CaptureCycle::serverIsPlaceholder(m_settings)) {
+        printLine(stdout,
+            QStringLiteral("No server is set, so the picture was not uploaded: set yours in the "
+                           "window's Web Site settings, or as Server= in %1")
+                .arg(SettingsFile::path()));
+        return;
+    }
     printLine(stdout, UploadSequence::sendingLine());
     const FtpUploadOutcome outcome = UploadSequence::run(m_ftp, *request, &StopSignal::requested,
         [] { printLine(stdout, UploadSequence::sentLine()); });

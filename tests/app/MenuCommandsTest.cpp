@@ -154,6 +154,19 @@ void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
     QVERIFY(!f.log().contains("Captured image sent to server!"));
 }
 
+// The example server of a fresh installation is tried as any other, and the box says that
+// it is still the example.
+void MenuCommandsTest::placeholderServerIsNamedInTheBox()
+{
+    WindowFixture f(true, {});
+    f.find<QPushButton>("cmdSend")->click();
+    QVERIFY(f.waitForCycleEnd());
+    QCOMPARE(ftpErrorBoxes(f).size(), 1);
+    const QString detail = ftpErrorBoxes(f).first().section('|', 2);
+    QVERIFY2(detail.startsWith("The server is still the example \"ftp.example.com\""),
+        qPrintable(detail));
+}
+
 void MenuCommandsTest::helpLinks_data()
 {
     QTest::addColumn<QString>("entry");

@@ -24,6 +24,7 @@ private slots:
     void uploadSendsThePicture();
     void refusedUploadShowsTheReason();
     void silentServerIsGivenUpWhileTheWindowRuns();
+    void placeholderServerIsNamedInTheBox();
     void helpLinks_data();
     void helpLinks();
     void failedUploadsDoNotHoldTheCountdown();

@@ -534,3 +534,17 @@ void CaptureCommandTest::quietUnderCron()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.value(0), QString("Image captured"));
 }
+
+// A first run comes with an example server: the command says what to set instead of failing
+// at a server nobody chose.
+void CaptureCommandTest::placeholderServerIsNotTried()
+{
+    const Result r = capture({"--device", "none", "--dir", s_out->path()});
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
+    QVERIFY2(r.out.value(3).startsWith("No server is set, so the picture was not uploaded"),
+        qPrintable(r.out.join('|')));
+    QVERIFY(r.out.value(3).contains("Vuestrel-Divo.ini"));
+    QVERIFY(!r.out.contains("Sending captured image to server ..."));
+}

@@ -26,6 +26,7 @@ private slots:
     void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
     void quietUnderCron();
+    void placeholderServerIsNotTried();
     void cameraGapAndReturn();
     void commandLine_data();
     void commandLine();

@@ -3,6 +3,7 @@
 #include "CaptionCompositor.h"
 #include "DateTimeText.h"
 #include "SingleImagePage.h"
+#include "settings/SettingsTable.h"
 #include "video/CameraSession.h"
 
 CaptureCycle::CaptureCycle(const QString &workingFolder, const QLocale &locale)
@@ -51,6 +52,12 @@ std::optional<FtpUploadRequest> CaptureCycle::uploadRequest(const CaptureOptions
         return std::nullopt;
     return FtpUploadRequest{options.server, options.user, options.password, options.folder,
         resolve(options.imageFile), options.imageFile};
+}
+
+bool CaptureCycle::serverIsPlaceholder(const CaptureOptions &options)
+{
+    const SettingKey *server = SettingsTable::find(QStringLiteral("Server"));
+    return server && options.server == server->defaultText;
 }
 
 // A frame of the frame size is drawn on where it lies, in the device's own pixel format:
