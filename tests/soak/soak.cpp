@@ -175,7 +175,13 @@ int main(int argc, char **argv)
             return 1;
         }
 
+    // A few cycles against every server first, so that the libraries each kind brings in
+    // (TLS, SSH) are set up before the memory of the whole run is measured.
+    for (const Phase &phase : phases)
+        SoakRun(phase.server, camera).run(20, faultFor);
+    const qint64 rssStart = SoakRun::residentKiB();
     bool ok = true;
+    qint64 total = 0;
     for (const Phase &phase : phases) {
         SoakRun run(phase.server, camera);
         QElapsedTimer clock;
@@ -183,7 +189,18 @@ int main(int argc, char **argv)
         const qint64 n = std::max<qint64>(20, qRound64(double(cycles) * phase.share));
         const SoakRun::Figures figures = run.run(n, faultFor);
         ok = report(phase.server, figures, clock.elapsed()) && ok;
+        total += figures.cycles;
     }
+    const qint64 rssDelta = SoakRun::residentKiB() - rssStart;
+    const bool rssFlat = Sanitized || qAbs(rssDelta) <= RssToleranceKiB;
+    print(QStringLiteral("whole run: %1 measured cycles; RSS %2 -> %3 KiB (%4%5 KiB)%6")
+              .arg(total)
+              .arg(rssStart)
+              .arg(rssStart + rssDelta)
+              .arg(rssDelta >= 0 ? "+" : "")
+              .arg(rssDelta)
+              .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
+    ok = ok && rssFlat;
     print(ok ? QStringLiteral("soak: PASS") : QStringLiteral("soak: FAIL"));
     return ok ? 0 : 1;
 }

@@ -135,17 +135,19 @@ public:
         if (!m_session)
             return unsupported(QStringLiteral("libssh2 could not start a session"));
         libssh2_session_set_blocking(m_session, 1);
+        // Everything up to a running SFTP channel is connecting, and a busy server may take
+        // a while to start its session process.
         libssh2_session_set_timeout(m_session, long(login.connectTimeout.count()));
         if (libssh2_session_handshake(m_session, m_fd) != 0)
-            return Result{Outcome::Failed, lastError(QStringLiteral("SSH handshake failed"))};
+            return failure(QStringLiteral("SSH handshake failed"));
         if (!hostKeyTrusted(login))
             return Result{Outcome::Failed, QStringLiteral("the host key is not trusted")};
         if (!authenticate(login))
-            return unsupported(lastError(QStringLiteral("login refused")));
-        libssh2_session_set_timeout(m_session, long(login.replyTimeout.count()));
+            return failure(QStringLiteral("login refused"));
         m_channel = libssh2_channel_open_session(m_session);
         if (!m_channel || libssh2_channel_subsystem(m_channel, "sftp") != 0)
-            return unsupported(lastError(QStringLiteral("no SFTP subsystem")));
+            return failure(QStringLiteral("no SFTP subsystem"));
+        libssh2_session_set_timeout(m_session, long(login.replyTimeout.count()));
         return std::nullopt;
     }
 
@@ -224,6 +226,22 @@ private:
             == 0;
     }
 
+    // Only a server that said no falls back; one that was slow or went away is tried again
+    // by the next upload, so a busy moment never costs the site its picture.
+    Result failure(const QString &what) const
+    {
+        switch (libssh2_session_last_errno(m_session)) {
+        case LIBSSH2_ERROR_AUTHENTICATION_FAILED:
+        case LIBSSH2_ERROR_PUBLICKEY_UNVERIFIED:
+        case LIBSSH2_ERROR_FILE:
+        case LIBSSH2_ERROR_CHANNEL_REQUEST_DENIED:
+        case LIBSSH2_ERROR_CHANNEL_FAILURE:
+            return unsupported(lastError(what));
+        default:
+            return {Outcome::Failed, lastError(what)};
+        }
+    }
+
     QString lastError(const QString &what) const
     {
         char *message = nullptr;
@@ -270,7 +288,9 @@ SftpPosixRename::Result SftpPosixRename::rename(
     putUint32(init, 3);
     const std::optional<QByteArray> version
         = connection.send(init) ? connection.receive() : std::nullopt;
-    if (!version || !offersExtension(*version))
+    if (!version)
+        return {Outcome::Failed, QStringLiteral("no answer from the SFTP server")};
+    if (!offersExtension(*version))
         return unsupported(QStringLiteral("the server offers no %1").arg(QLatin1String(Extension)));
 
     constexpr quint32 RequestId = 1;
