@@ -31,7 +31,6 @@ struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
 class ColorSwatch;
-class QMessageBox;
 
 // The main window. Its controls hold the settings and working state; the procedures
 // below read them at the moment they run.

@@ -54,7 +54,7 @@ void frmMain::showFtpError(const QString &reason)
     QString detail = QStringLiteral("%1\n\nFailed uploads since this message appeared: %2")
                          .arg(reason)
                          .arg(m_failuresInBox);
-    if (CaptureCycle::serverIsPlaceholder(captureOptions()))
+    if (CaptureCycle::serverIsPlaceholder(ui->txtServer->text()))
         detail.prepend(QStringLiteral("The server is still the example \"%1\" that came with "
                                       "the program: set your own under Web Site / Capture "
                                       "Settings.\n\n")

@@ -115,7 +115,7 @@ void CaptureCommand::upload()
     }
     // A first run has no server of its own yet: there is nothing to fail at, only a
     // setting to make.
-    if (CaptureCycle::serverIsPlaceholder(m_settings)) {
+    if (CaptureCycle::serverIsPlaceholder(m_settings.server)) {
         printLine(stdout,
             QStringLiteral("No server is set, so the picture was not uploaded: set yours in the "
                            "window's Web Site settings, or as Server= in %1")

@@ -23,12 +23,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Answers the next message box once it shows, keeping its title and text.
 struct BoxAnswerer
 {
@@ -71,7 +65,7 @@ void CaptureTest::cycleWritesPictureAndPage()
 
     const QImage jpeg(folder + "/vuestrellite.jpg");
     QCOMPARE(jpeg.size(), QSize(160, 120));
-    QCOMPARE(readAll(folder + "/vuestrellite.htm").size(), 168);
+    QCOMPARE(WindowFixture::readAll(folder + "/vuestrellite.htm").size(), 168);
 }
 
 void CaptureTest::clearRegistryTitleWipesInstead()
@@ -276,6 +270,6 @@ void CaptureTest::headlessCommandMakesTheSameFiles()
     const QImage headless(out.filePath("vuestrellite.jpg"));
     const QImage window(f.folder.filePath("vuestrellite.jpg"));
     QCOMPARE(headless, window);
-    QCOMPARE(
-        readAll(out.filePath("vuestrellite.htm")), readAll(f.folder.filePath("vuestrellite.htm")));
+    QCOMPARE(WindowFixture::readAll(out.filePath("vuestrellite.htm")),
+        WindowFixture::readAll(f.folder.filePath("vuestrellite.htm")));
 }

@@ -31,12 +31,6 @@ QImage rgb32(const QImage &image)
 
 const QString Jpeg = QStringLiteral("vuestrellite.jpg");
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 void VideoCommandsTest::noDeviceUsesTheDefaultSize()
@@ -105,14 +99,14 @@ void VideoCommandsTest::failedSizeChangesNothing()
     VideoEnvironment video("test:lost=0.3-600");
     WindowFixture f;
     f.find<QPushButton>("cmdSend")->click();
-    const QByteArray jpeg = readAll(f.folder.filePath(Jpeg));
+    const QByteArray jpeg = WindowFixture::readAll(f.folder.filePath(Jpeg));
     auto *vx = f.find<LiveView>("VX")->capture();
     QVERIFY(QTest::qWaitFor([vx] { return vx->isLost(); }, 5000));
     f.find<QAction>("mnuPopUp320")->trigger();
     QCOMPARE(
         f.log().mid(0, 2), QStringList({"Dimensions:  W: 160 ... H: 120", "Video source lost"}));
     QCOMPARE(QSize(f.window->state().iWidth, f.window->state().iHeight), QSize(160, 120));
-    QCOMPARE(readAll(f.folder.filePath(Jpeg)), jpeg);
+    QCOMPARE(WindowFixture::readAll(f.folder.filePath(Jpeg)), jpeg);
     QCOMPARE(f.find<QWidget>("VX")->size(), QSize(160, 120));
     qint32 width = 0;
     qint32 height = 0;

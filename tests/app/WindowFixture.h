@@ -6,6 +6,7 @@
 #include "frmMain.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,13 @@ struct WindowFixture
         T *child = window->findChild<T *>(QString::fromLatin1(name));
         Q_ASSERT_X(child, "WindowFixture::find", name);
         return child;
+    }
+
+    // The whole file, or nothing when it cannot be read.
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // A capture cycle ends after its upload, which runs on a worker thread.

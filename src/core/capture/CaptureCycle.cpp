@@ -54,10 +54,10 @@ std::optional<FtpUploadRequest> CaptureCycle::uploadRequest(const CaptureOptions
         resolve(options.imageFile), options.imageFile};
 }
 
-bool CaptureCycle::serverIsPlaceholder(const CaptureOptions &options)
+bool CaptureCycle::serverIsPlaceholder(const QString &server)
 {
-    const SettingKey *server = SettingsTable::find(QStringLiteral("Server"));
-    return server && options.server == server->defaultText;
+    const SettingKey *key = SettingsTable::find(QStringLiteral("Server"));
+    return key && server == key->defaultText;
 }
 
 // A frame of the frame size is drawn on where it lies, in the device's own pixel format:

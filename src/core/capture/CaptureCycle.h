@@ -51,7 +51,7 @@ public:
     std::optional<FtpUploadRequest> uploadRequest(const CaptureOptions &options) const;
     // True while the server is still the example a fresh installation comes with: nothing
     // could be uploaded there, and the user has not chosen a server yet.
-    static bool serverIsPlaceholder(const CaptureOptions &options);
+    static bool serverIsPlaceholder(const QString &server);
 
     // The picture on a canvas of the frame size, with the captions when they are enabled.
     // Pass the picture in by moving it: a picture shared with the caller is copied first.
