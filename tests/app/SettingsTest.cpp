@@ -214,10 +214,11 @@ void SettingsTest::hostileFileStillStartsAndIsCleanedBySave()
     f.window->close();
     QSettings saved(StoredSettings::path(), QSettings::IniFormat);
     QCOMPARE(saved.status(), QSettings::NoError);
-    const QStringList keys = saved.allKeys();
-    QCOMPARE(keys.size(), 37); // every key but the two passwords, which live in the keyring
-    for (const QString &key : keys)
-        QVERIFY2(key.startsWith("Settings/"), qPrintable(key));
+    saved.beginGroup("Settings");
+    // every key but the two passwords, which live in the keyring
+    QCOMPARE(saved.allKeys().size(), 37);
+    saved.endGroup();
+    QCOMPARE(saved.value("Other/x").toString(), "1"); // another part's group is left alone
     QCOMPARE(saved.value("Settings/User").toString(), QString());
     QVERIFY(!QFile::exists(StoredSettings::path() + ".bak"));
 }

@@ -51,12 +51,12 @@ void SettingsStore::remove(const QString &key)
 
 void SettingsStore::keepOnly(const QStringList &ourKeys)
 {
+    m_settings.beginGroup(Section);
     for (const QString &key : m_settings.allKeys()) {
-        const bool ours
-            = key.startsWith(Section + u'/') && ourKeys.contains(key.mid(Section.size() + 1));
-        if (!ours)
+        if (!ourKeys.contains(key))
             m_settings.remove(key);
     }
+    m_settings.endGroup();
 }
 
 bool SettingsStore::removeSection()

@@ -30,8 +30,9 @@ public:
     void write(const QString &key, const QString &text);
     void remove(const QString &key);
 
-    // Drops every key of the file that is not one of ours, so that the next save leaves a
-    // clean file behind whatever was in it.
+    // Drops every key of the section that is not one of ours, so that the next save leaves a
+    // clean section behind whatever was in it. Other groups of the file (the archive's, the
+    // motion trigger's) belong to other parts of the program and are left as they are.
     void keepOnly(const QStringList &ourKeys);
 
     // Deletes the section; false when there was nothing to delete.

@@ -173,7 +173,7 @@ void SettingsCoreTest::storeKeepsOnlyOurKeys()
         QVERIFY(store.sync());
     }
     QSettings check(settingsPath(), QSettings::IniFormat);
-    QCOMPARE(check.allKeys(), QStringList({"Settings/Server", "Settings/Title"}));
+    QCOMPARE(check.allKeys(), QStringList({"Other/x", "Settings/Server", "Settings/Title"}));
     SettingsStore store;
     QVERIFY(store.removeSection());
     QVERIFY(!store.removeSection());
