@@ -1,6 +1,7 @@
 #include "CaptureCommand.h"
 
 #include "capture/StoredCaptureSettings.h"
+#include "publish/TransferModule.h"
 #include "publish/UploadSequence.h"
 #include "settings/SettingsFile.h"
 #include "video/VideoDeviceFactory.h"
@@ -35,8 +36,6 @@ CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &wo
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &CaptureCommand::cycle);
     connect(&m_stop, &StopSignal::stopRequested, &m_loop, &QEventLoop::quit);
-    // The upload blocks the event loop; the flag reaches it where the socket cannot.
-    m_ftp.abortWhen(&StopSignal::flag());
     for (auto report : {&VideoCapture::sourceLost, &VideoCapture::sourceReconnected})
         connect(
             &m_camera.video(), report, this, [](const QString &line) { printLine(stdout, line); });
@@ -123,10 +122,32 @@ void CaptureCommand::upload()
         return;
     }
     printLine(stdout, UploadSequence::sendingLine());
-    const FtpUploadOutcome outcome = UploadSequence::run(m_ftp, *request, &StopSignal::requested,
+    FtpUploadRequest withPassword = *request;
+    if (!prepareUpload(withPassword))
+        return;
+    const FtpUploadOutcome outcome = m_uploader->run(withPassword, &StopSignal::requested,
         [] { printLine(stdout, UploadSequence::sentLine()); });
     if (!outcome.sent())
         fail(QStringLiteral("Could not transfer the image to the server: ") + outcome.result.error);
+}
+
+// The password and the upload library are fetched by the first upload only: a run that
+// sends nothing never touches the keyring or loads libcurl.
+bool CaptureCommand::prepareUpload(FtpUploadRequest &request)
+{
+    if (!m_uploader) {
+        m_uploader = TransferModule::newUploader({});
+        if (!m_uploader) {
+            fail(QStringLiteral("Could not transfer the image to the server: ")
+                + TransferModule::unavailableReason());
+            return false;
+        }
+        // The upload blocks the event loop; the flag reaches it where the socket cannot.
+        m_uploader->abortWhen(&StopSignal::flag());
+        m_settings.password = StoredCaptureSettings::readPassword();
+    }
+    request.userPassword = m_settings.password;
+    return true;
 }
 
 // A failed cycle does not stop a repeating run: as in the window, the next one starts

@@ -4,12 +4,14 @@
 #include "StopSignal.h"
 
 #include "capture/CaptureCycle.h"
-#include "publish/FtpClient.h"
+#include "publish/Uploader.h"
 #include "video/CameraSession.h"
 
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
+
+#include <memory>
 
 // The headless capture: reads the stored settings once, connects the picture source, then
 // runs capture cycles as the command line asks, printing the status lines as it goes.
@@ -26,6 +28,7 @@ private:
     void cycle();
     void afterCycle();
     void upload();
+    bool prepareUpload(FtpUploadRequest &request);
     void fail(const QString &reason);
     void printWhere() const;
 
@@ -33,7 +36,7 @@ private:
     CaptureOptions m_settings;
     CameraSession m_camera;
     CaptureCycle m_cycle;
-    FtpClient m_ftp;
+    std::unique_ptr<Uploader> m_uploader; // loaded by the first upload
     StopSignal m_stop;
     QEventLoop m_loop;
     QTimer m_next;

@@ -51,10 +51,13 @@ QProcessEnvironment environment(const QString &video)
     return env;
 }
 
-std::unique_ptr<QProcess> start(const QStringList &arguments, const QString &video = {})
+std::unique_ptr<QProcess> start(
+    const QStringList &arguments, const QString &video = {}, const QProcessEnvironment &extra = {})
 {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment(video));
+    QProcessEnvironment env = environment(video);
+    env.insert(extra);
+    process->setProcessEnvironment(env);
     process->start(QStringLiteral(CAPTURE_EXE), arguments);
     return process;
 }
@@ -67,10 +70,35 @@ Result finish(QProcess &process)
         lines(process.readAllStandardError())};
 }
 
-Result capture(const QStringList &arguments, const QString &video = {})
+Result capture(
+    const QStringList &arguments, const QString &video = {}, const QProcessEnvironment &extra = {})
 {
-    return finish(*start(arguments, video));
+    return finish(*start(arguments, video, extra));
 }
+
+// The shared libraries a run loaded, as the dynamic loader reports them.
+class LoaderLog
+{
+public:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        env.insert(QStringLiteral("LD_DEBUG_OUTPUT"), m_folder.filePath(QStringLiteral("ld")));
+        return env;
+    }
+    bool loaded(const QString &library) const
+    {
+        for (const QFileInfo &file : QDir(m_folder.path()).entryInfoList(QDir::Files)) {
+            if (fixture::readAll(file.filePath()).contains(library.toUtf8()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 const QStringList NoVideoCycle{"No video. Default image applied", "Image saved to file.",
     "Single image HTML file saved locally"};
@@ -237,13 +265,19 @@ void CaptureCommandTest::upload()
     QStringList arguments{"--device", "none", "--dir", s_out->path()};
     if (noUpload)
         arguments << "--no-upload";
-    const Result r = capture(arguments);
+    const LoaderLog loader;
+    const Result r = capture(arguments, {}, loader.environment());
     const QString onServer = server.login() + "/vuestrellite.jpg";
     const QString sending = QStringLiteral("Sending captured image to server ...");
     QCOMPARE(QFile::exists(onServer), outcome == "sent");
     QCOMPARE(r.out.contains(sending), outcome == "sent" || outcome == "refused");
     QCOMPARE(r.out.contains("Image/HTML files not sent (FTP disabled)"), outcome == "disabled");
     QCOMPARE(r.exitCode, outcome == "refused" ? 1 : 0);
+    // A run that sends nothing pays for neither the upload stack nor the keyring.
+    const bool tried = outcome == "sent" || outcome == "refused";
+    QCOMPARE(loader.loaded("libcurl"), tried);
+    if (!tried)
+        QVERIFY(!loader.loaded("libsecret") && !loader.loaded("keychain"));
     if (outcome == "sent") {
         QCOMPARE(r.out.indexOf("Captured image sent to server!"), r.out.indexOf(sending) + 1);
         QCOMPARE(fixture::readAll(onServer), fixture::readAll(outPath("vuestrellite.jpg")));

@@ -1,5 +1,7 @@
 #include "UploadSequence.h"
 
+#include "FtpClient.h"
+
 namespace UploadSequence {
 
 FtpUploadOutcome run(FtpClient &client, const FtpUploadRequest &request, const AbortCheck &aborted,
