@@ -20,7 +20,8 @@ int clampByte(int value)
 
 QImage TestPatternPainter::paint(QSize size, quint64 frame, const QDateTime &time, const Look &look)
 {
-    QImage image(size, QImage::Format_RGB888);
+    // The format a camera frame has once decoded, so the picture travels the same way.
+    QImage image(size, QImage::Format_RGB32);
     paintBars(image, frame, look);
     if (look.mirrored)
         image.mirror(true, false);
