@@ -9,7 +9,7 @@ FileWriteResult ImageFileWriter::saveJpeg(const QImage &image, const QString &pa
     const JpegEncoder::Encoded jpeg = m_jpeg.encode(image, quality);
     if (!jpeg.error.isEmpty())
         return FileWriteResult::failure(path, jpeg.error);
-    return AtomicFile::write(path, jpeg.bytes);
+    return AtomicFile::write(path, jpeg.bytes, m_sync);
 }
 
 FileWriteResult ImageFileWriter::saveBmp(const QImage &image, const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundSync.h"
 #include "FileWriteResult.h"
 #include "GifEncoder.h"
 #include "JpegEncoder.h"
@@ -26,4 +27,5 @@ public:
 
 private:
     JpegEncoder m_jpeg;
+    BackgroundSync m_sync; // the JPEG is rewritten every cycle: no waiting for the disk
 };
