@@ -23,7 +23,7 @@ FileWriteResult writeIfChanged(const QString &path, QByteArrayView bytes);
 // flush to the disk is left to `sync`, so the caller does not wait for the disk. Readers see
 // the new file whole at once; after a power cut the disk holds the old or the new one whole
 // (the file systems Linux installs by default flush a file renamed over another before the
-// rename, and `sync` soon after anyway).
+// rename, and `sync` flushes it a moment later).
 FileWriteResult write(const QString &path, QByteArrayView bytes, BackgroundSync &sync);
 
 } // namespace AtomicFile

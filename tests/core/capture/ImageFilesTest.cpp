@@ -300,18 +300,24 @@ void ImageFilesTest::replacingKeepsPermissions()
 }
 
 // The published picture is rewritten every cycle by one writer: each write is whole at
-// once, and no temporary file stays behind.
+// once, no temporary file stays behind, and no file stays open once the writer is gone.
 void ImageFilesTest::repeatedJpegLeavesOnlyTheNewest()
 {
     const QString path = m_folder + QStringLiteral("/picture.jpg");
-    ImageFileWriter writer;
-    for (int i = 0; i < 20; ++i) {
-        QImage picture = quarters();
-        picture.fill(QColor(i * 12, 100, 200 - i * 8));
-        QVERIFY(writer.saveJpeg(picture, path, 95).ok());
-        const QImage read(path);
-        QVERIFY(qAbs(QColor(read.pixel(5, 5)).red() - i * 12) <= 3);
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const uint openBefore = openFiles();
+    {
+        ImageFileWriter writer;
+        for (int i = 0; i < 20; ++i) {
+            QImage picture = quarters();
+            picture.fill(QColor(i * 12, 100, 200 - i * 8));
+            QVERIFY(writer.saveJpeg(picture, path, 95).ok());
+            const QImage read(path);
+            QVERIFY(qAbs(QColor(read.pixel(5, 5)).red() - i * 12) <= 3);
+        }
+        QVERIFY(openFiles() <= openBefore + 1); // at most the newest, waiting for its flush
     }
+    QCOMPARE(openFiles(), openBefore);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("picture.jpg")});
 }
 
