@@ -7,14 +7,14 @@ set(CPACK_PACKAGE_VENDOR "The Vuestrel-Divo developers")
 set(CPACK_PACKAGE_CONTACT "The Vuestrel-Divo developers <vuestrel-divo@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "webcam pictures with captions, saved and uploaded")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vuestrel-Divo shows the live picture of your webcam and, on demand or on a repeating
-countdown, captures a frame, writes the date, the time and a title on it, saves it as a
-JPEG, rewrites a small self-reloading web page that shows it, and uploads the picture to
-your web site over FTP, FTPS or SFTP.
+    "Vuestrel-Divo shows the live picture of your webcam and, on demand or on a
+repeating countdown, captures a frame, writes the date, the time and a title
+on it, saves it as a JPEG, rewrites a small self-reloading web page that
+shows it, and uploads the picture to your web site over FTP, FTPS or SFTP.
 
-The package holds the window (vuestrellite), the headless command vuestrel-capture and a
-systemd user service that runs it from login to logout.")
-set(CPACK_PACKAGE_FILE_NAME "") # let the DEB generator name it vuestrel-divo_VERSION_ARCH
+The package holds the window (vuestrellite), the headless command
+vuestrel-capture and a systemd user service that runs it from login to
+logout.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
