@@ -72,6 +72,11 @@ for file in vuestrellite.jpg Patchwell.dat vuestrellite.ver; do
   [ -s "$data/$file" ] || { cat /tmp/window.log; fail "the window left no $file"; }
 done
 echo "window captured: $(stat -c %s "$data/vuestrellite.jpg") bytes"
+# root could write into /usr/bin; the updater files must still go to root's own folder.
+HOME=/root xvfb-run -a -s "-screen 0 1280x1024x24" bash /tmp/window.sh || fail "window as root"
+[ -s /root/.local/share/Vuestrel-Divo/Patchwell.dat ] || fail "root's updater files missing"
+[ "$(ls /usr/bin | grep -ci -e patchwell -e '\.ver$' -e '\.jpg$' -e '\.htm$')" = 0 ] ||
+  fail "the window wrote into /usr/bin"
 
 step "apt-get remove vuestrel-divo"
 apt-get remove -y -q vuestrel-divo >/dev/null
@@ -79,6 +84,6 @@ left=$(while read -r path; do [ -d "$path" ] || [ ! -e "$path" ] || echo "$path"
 [ -z "$left" ] || fail "left after removal: $left"
 stray=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /home -o -path /root \
   -o -path /tmp -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log \) -prune \
-  -o -iname '*vuestrel*' -print)
+  -o \( -iname '*vuestrel*' -o -iname 'patchwell*' \) -print)
 [ -z "$stray" ] || fail "left after removal: $stray"
 echo "removed: nothing of the package is left"
