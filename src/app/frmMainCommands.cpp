@@ -77,6 +77,11 @@ void frmMain::mnuEmailDefault_Click()
 
 void frmMain::mnuOnlineUpdate_Click()
 {
+    // Asking to close for an update that cannot happen here would only mislead.
+    if (const auto note = OnlineUpdate::packageManagedNote(m_options.programFolder)) {
+        QMessageBox::information(this, QStringLiteral("Online Update"), *note);
+        return;
+    }
     const auto answer = QMessageBox::information(this, QStringLiteral("Online Update"),
         QStringLiteral("Vuestrel-Divo will close to check for online updates!"),
         QMessageBox::Ok | QMessageBox::Cancel);

@@ -1,4 +1,5 @@
 #include "CaptureCommand.h"
+#include "JournalStream.h"
 
 #include "capture/StoredCaptureSettings.h"
 #include "publish/TransferModule.h"
@@ -12,10 +13,14 @@
 
 namespace {
 
-// Flushed at once: another program may follow the lines as they come.
+// Flushed at once: another program may follow the lines as they come. The journal stamps
+// each line itself; a terminal, a log file or cron's mail gets the local time in front.
 void printLine(FILE *stream, const QString &line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stream);
+    const QString text = JournalStream::isJournal(fileno(stream))
+        ? line
+        : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + line;
+    std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }

@@ -9,14 +9,18 @@ const char *const Description
     = "Takes one picture the way the Vuestrel-Divo window does, with the same stored\n"
       "settings (read, never changed): the frame from the video device, or the built-in\n"
       "no-video picture when there is none; the captions; the JPEG file (quality 95) and\n"
-      "the single-image web page, in the program's working folder.\n"
+      "the single-image web page, in the program's working folder\n"
+      "(~/.local/share/Vuestrel-Divo for an installed copy).\n"
       "\n"
       "Each step prints its status line on standard output, and the last line says where\n"
       "the JPEG and the page are. A step that fails prints one line with the reason on\n"
-      "standard error, and the exit status is then 1 (2 for a wrong command line).\n"
+      "standard error, and the exit status is then 1 (2 for a wrong command line or a\n"
+      "settings file that cannot be read). Each line starts with the local date and time,\n"
+      "except under the systemd journal, which stamps lines itself.\n"
       "\n"
       "Environment: VUESTREL_VIDEO chooses the device as --device does (unset: the first\n"
-      "V4L2 capture device). XDG_CONFIG_HOME locates the settings file.";
+      "V4L2 capture device). XDG_CONFIG_HOME locates the settings file,\n"
+      "Vuestrel-Divo/Vuestrel-Divo.ini (default ~/.config).";
 
 QList<QCommandLineOption> options()
 {
@@ -31,7 +35,7 @@ QList<QCommandLineOption> options()
             QStringLiteral("DIR")},
         {QStringLiteral("every"),
             QStringLiteral("Repeat, waiting SECONDS between cycles, until interrupted (Ctrl+C or "
-                           "SIGTERM end it after the cycle in progress)."),
+                           "SIGTERM end it within two seconds, cutting an upload under way)."),
             QStringLiteral("SECONDS")},
         {QStringLiteral("count"),
             QStringLiteral("Stop after N cycles (default 1, or no limit with --every)."),

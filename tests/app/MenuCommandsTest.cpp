@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
@@ -401,6 +402,29 @@ void MenuCommandsTest::onlineUpdate()
             QString("Patchwell|Error updating Vuestrel-Divo.  Close all programs and try again!"));
         QVERIFY(QFile::exists(f.folder.filePath("Update")));
     }
+}
+
+// An installed copy says at once that the package manager updates it, and stays open: no
+// question about closing, nothing started, even with an updater lying beside it.
+void MenuCommandsTest::onlineUpdateOfPackagedCopy()
+{
+    WindowFixture f(false);
+    QVERIFY(
+        QDir(f.folder.path()).mkpath("bin") && QDir(f.folder.path()).mkpath("share/vuestrel-divo"));
+    f.programFolder = f.folder.filePath("bin");
+    writeFile(f.folder.filePath("bin/Patchwell"), "Patchwell");
+    f.open();
+    f.window->Form_Load();
+    f.window->show();
+    ModalAnswerer answer;
+    f.find<QAction>("mnuOnlineUpdate")->trigger();
+    QCOMPARE(answer.seen.size(), 1);
+    QVERIFY2(answer.seen[0].startsWith("Online Update|This copy of Vuestrel-Divo was installed as "
+                                       "a package, so it is updated by your system's package "
+                                       "manager"),
+        qPrintable(answer.seen[0]));
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.started, QStringList());
 }
 
 void MenuCommandsTest::updaterFilesAtStartup()

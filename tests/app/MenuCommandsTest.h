@@ -35,6 +35,7 @@ private slots:
     void saveAsWritesTheChosenFormat();
     void onlineUpdate_data();
     void onlineUpdate();
+    void onlineUpdateOfPackagedCopy();
     void updaterFilesAtStartup();
 
 private:

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -29,9 +31,22 @@ struct Result
     QStringList err;
 };
 
-QStringList lines(const QByteArray &bytes)
+// Outside the journal each status line starts with the local time, "2026-12-16 10:15:30 ".
+const QRegularExpression Stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
+
+QStringList rawLines(const QByteArray &bytes)
 {
     return QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The lines without their time stamps: most tests look at what follows it, and
+// journalLinesAreNotStamped at the stamp itself.
+QStringList lines(const QByteArray &bytes)
+{
+    QStringList result = rawLines(bytes);
+    for (QString &line : result)
+        line.remove(Stamp);
+    return result;
 }
 
 // The child reads the same settings file as this process, since it inherits the
@@ -470,8 +485,9 @@ void CaptureCommandTest::cameraGapAndReturn()
         process->waitForReadyRead(200);
         pending += QString::fromLocal8Bit(process->readAllStandardOutput());
         while (pending.contains(u'\n')) {
-            const QString line = pending.left(pending.indexOf(u'\n'));
+            QString line = pending.left(pending.indexOf(u'\n'));
             pending.remove(0, line.size() + 1);
+            line.remove(Stamp);
             out << line;
             if (line != "Image saved to file.")
                 continue;
@@ -549,6 +565,48 @@ void CaptureCommandTest::lostCameraPublishesNoVideoPicture()
         = CaptureCycle(here.path())
               .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {});
     QCOMPARE(fixture::decoded(outPath("vuestrellite.jpg")), fixture::decoded(expected.imagePath));
+}
+
+void CaptureCommandTest::journalLinesAreNotStamped_data()
+{
+    QTest::addColumn<QString>("journal"); // JOURNAL_STREAM; "LOG": the output file's own
+    QTest::addColumn<bool>("stamped");
+    QTest::newRow("terminal, file or cron") << QString() << true;
+    QTest::newRow("journald") << QString("LOG") << false;
+    QTest::newRow("started from a service, output redirected") << QString("1:1") << true;
+    QTest::newRow("not device:inode") << QString("journal") << true;
+}
+
+// Under journald the journal stamps each line itself, so the command adds no time of its
+// own; a variable inherited by a process whose output goes elsewhere does not count.
+void CaptureCommandTest::journalLinesAreNotStamped()
+{
+    QFETCH(QString, journal);
+    QFETCH(bool, stamped);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("log");
+    QFile(log).open(QIODevice::WriteOnly);
+    struct stat status = {};
+    QCOMPARE(stat(QFile::encodeName(log).constData(), &status), 0);
+    QProcessEnvironment env = environment({});
+    if (journal == "LOG")
+        journal = QString("%1:%2").arg(status.st_dev).arg(status.st_ino);
+    if (!journal.isEmpty())
+        env.insert("JOURNAL_STREAM", journal);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(log, QIODevice::Append);
+    process.start(
+        QStringLiteral(CAPTURE_EXE), {"--device", "none", "--no-upload", "--dir", s_out->path()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+
+    const QStringList written = rawLines(fixture::readAll(log));
+    QCOMPARE(lines(fixture::readAll(log)).mid(0, 3), NoVideoCycle);
+    QCOMPARE(written.size(), 4);
+    for (const QString &line : written)
+        QVERIFY2(Stamp.match(line).hasMatch() == stamped, qPrintable(line));
 }
 
 // Under cron the environment is almost empty; a run that goes well says nothing on standard

@@ -25,6 +25,8 @@ private slots:
     void unreadableSettingsRefused_data();
     void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
+    void journalLinesAreNotStamped_data();
+    void journalLinesAreNotStamped();
     void quietUnderCron();
     void placeholderServerIsNotTried();
     void cameraGapAndReturn();
