@@ -1,5 +1,6 @@
 #include "StoredCaptureSettings.h"
 
+#include "archive/ArchiveSettings.h"
 #include "settings/DesignedControls.h"
 #include "settings/SettingsConversion.h"
 #include "settings/SettingsReader.h"
@@ -93,7 +94,10 @@ CaptionOptions captionOptions(const Reader &r)
 CaptureOptions StoredCaptureSettings::read()
 {
     SettingsReader reader;
-    return fromTexts([&reader](const SettingKey &key) { return reader.text(key); });
+    CaptureOptions options
+        = fromTexts([&reader](const SettingKey &key) { return reader.text(key); });
+    options.archive = ArchiveSettings::read();
+    return options;
 }
 
 CaptureOptions StoredCaptureSettings::fromTexts(const TextSource &source)

@@ -19,7 +19,7 @@ public:
     // stored there cannot be read as text.
     using TextSource = std::function<std::optional<QString>(const SettingKey &key)>;
 
-    // From the settings file, and the keyring for the password.
+    // From the settings file (with its archive group), and the keyring for the password.
     static CaptureOptions read();
     static CaptureOptions fromTexts(const TextSource &source);
 
