@@ -34,4 +34,10 @@ inline QStringList filesBelow(const QString &root)
     return out;
 }
 
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace fixture

@@ -4,8 +4,9 @@
 #include "ArchiveRetentionTest.h"
 #include "ArchiveSettingsTest.h"
 #include "PictureArchiveTest.h"
+#include "TimeLapseEncoderTest.h"
 
 #include <QGuiApplication>
 
 VD_TEST_MAIN(QGuiApplication, ArchivePatternTest, PictureArchiveTest, ArchiveRetentionTest,
-    ArchiveSettingsTest)
+    ArchiveSettingsTest, TimeLapseEncoderTest)
