@@ -88,6 +88,7 @@ TimeLapseEncoder::Result TimeLapseEncoder::encode(
     }
     if (!result.ok())
         QFile::remove(temporary);
+    result.error.replace(temporary, request.output); // the name the user knows
     return result;
 }
 
