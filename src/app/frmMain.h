@@ -109,6 +109,7 @@ public:
     void mnuEmailDefault_Click();
     void mnuOnlineUpdate_Click();
     void mnuAbout_Click();
+    void mnuArchive_Click();
 
     void SelectAll();
 
