@@ -3,8 +3,10 @@
 #include "ArchiveFixtures.h"
 #include "TimeLapseCommand.h"
 #include "TimeLapseFixtures.h"
+#include "settings/SettingsFile.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +64,13 @@ void TimeLapseCommandTest::initTestCase()
     if (QStandardPaths::findExecutable("ffprobe").isEmpty())
         QSKIP("needs ffprobe (Debian package ffmpeg)");
     archive();
+}
+
+// The command takes its pattern and choices from [Archive]; another test's leave the
+// pictures here unmatched.
+void TimeLapseCommandTest::init()
+{
+    QSettings(SettingsFile::path(), QSettings::IniFormat).remove("Archive");
 }
 
 void TimeLapseCommandTest::videoOfTheArchive_data()

@@ -9,6 +9,7 @@ class TimeLapseCommandTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void videoOfTheArchive_data();
     void videoOfTheArchive();
     void daysAndEveryNth();
