@@ -67,6 +67,10 @@ int CaptureCommand::exec()
 bool CaptureCommand::prepare()
 {
     m_settings = StoredCaptureSettings::read();
+    if (!m_line.archiveFolder.isEmpty()) {
+        m_settings.archive.enabled = true;
+        m_settings.archive.folder = m_line.archiveFolder;
+    }
     // In the window this title wipes the stored settings instead of capturing; here the
     // settings are never changed, so nothing is done at all.
     if (m_settings.caption.title == QLatin1String("ClearRegistry")) {
@@ -97,6 +101,8 @@ void CaptureCommand::cycle()
         fail(QStringLiteral("The video source gave no picture: ") + outcome.grabProblem);
     for (const QString &line : outcome.statusLines)
         printLine(stdout, line);
+    if (!outcome.archiveError.isEmpty())
+        fail(outcome.archiveError); // the picture is published all the same
     if (!outcome.ok()) {
         fail(outcome.error);
     } else {

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -42,6 +43,10 @@ QList<QCommandLineOption> options()
             QStringLiteral("N")},
         {QStringLiteral("no-upload"),
             QStringLiteral("Do not send the files to the server, even when \"Enable FTP\" is on.")},
+        {QStringLiteral("archive"),
+            QStringLiteral("Keep every picture in the dated archive in DIR for this run, with the "
+                           "name pattern and limits of the settings' [Archive] group."),
+            QStringLiteral("DIR")},
     };
 }
 
@@ -86,6 +91,12 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
         line.device = parser.value(QStringLiteral("device"));
     line.folder = parser.value(QStringLiteral("dir"));
     line.noUpload = parser.isSet(QStringLiteral("no-upload"));
+    if (parser.isSet(QStringLiteral("archive"))) {
+        const QString archive = parser.value(QStringLiteral("archive"));
+        if (archive.isEmpty())
+            return {std::nullopt, QStringLiteral("--archive wants a folder"), 2};
+        line.archiveFolder = QDir(archive).absolutePath();
+    }
     if (parser.isSet(QStringLiteral("every"))) {
         const auto seconds = wholeNumber(parser.value(QStringLiteral("every")), 0);
         if (!seconds || *seconds > 24 * 3600)

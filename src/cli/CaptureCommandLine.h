@@ -13,6 +13,7 @@ struct CaptureCommandLine
     std::optional<int> everySeconds; // repeat with this pause until interrupted
     std::optional<qint64> count; // stop after this many cycles
     bool noUpload = false;
+    QString archiveFolder; // archive into this folder, absolute; empty: as the settings say
 
     // How many cycles to run; 0 means until interrupted.
     qint64 cycles() const;

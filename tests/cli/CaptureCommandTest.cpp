@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -516,6 +517,48 @@ void CaptureCommandTest::cameraGapAndReturn()
     QVERIFY(published.contains("noVideo"));
 }
 
+// --archive turns archiving on for the run, with the pattern and limits of [Archive].
+void CaptureCommandTest::archiveForTheRun()
+{
+    {
+        QSettings s(SettingsFile::path(), QSettings::IniFormat);
+        s.setValue("Archive/Enabled", "0");
+        s.setValue("Archive/Pattern", "%Y%m%d/cam.jpg");
+    }
+    const QString archive = outPath("archive");
+    const QString day = QDate::currentDate().toString("yyyyMMdd");
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload", "--count",
+        "3", "--every", "0", "--archive", archive});
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList archived = r.out.filter("Image archived as ");
+    QCOMPARE(archived.size(), 3);
+    QStringList names;
+    for (const QFileInfo &f : QDir(archive + "/" + day).entryInfoList(QDir::Files, QDir::Name)) {
+        names << f.fileName();
+        QCOMPARE(fixture::decoded(f.filePath()).size(), QSize(160, 120));
+    }
+    // A run that passes midnight would split the pictures over two days.
+    if (QDate::currentDate().toString("yyyyMMdd") == day)
+        QCOMPARE(names, QStringList({"cam-1.jpg", "cam-2.jpg", "cam.jpg"}));
+    QVERIFY(QFileInfo::exists(archive + "/.vuestrel-archive-index"));
+}
+
+// A picture that cannot be archived is still published; the run says why and fails.
+void CaptureCommandTest::archiveFailureIsReported()
+{
+    QFile blocker(outPath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload",
+        "--archive", outPath("blocker/archive")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(r.err.first().startsWith("Image not archived: "), qPrintable(r.err.first()));
+    QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
+    QVERIFY(QFileInfo::exists(outPath("vuestrellite.htm")));
+}
+
 void CaptureCommandTest::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -527,6 +570,7 @@ void CaptureCommandTest::commandLine_data()
     QTest::newRow("every not a number") << QStringList{"--every", "soon"} << 2 << "--every";
     QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << "colour";
     QTest::newRow("stray argument") << QStringList{"clear"} << 2 << "clear";
+    QTest::newRow("archive without folder") << QStringList{"--archive", ""} << 2 << "--archive";
 }
 
 void CaptureCommandTest::commandLine()

@@ -30,6 +30,8 @@ private slots:
     void quietUnderCron();
     void placeholderServerIsNotTried();
     void cameraGapAndReturn();
+    void archiveForTheRun();
+    void archiveFailureIsReported();
     void commandLine_data();
     void commandLine();
 };

@@ -1,5 +1,6 @@
 #include "StoredCaptureSettings.h"
 
+#include "archive/ArchiveSettings.h"
 #include "settings/DesignedControls.h"
 #include "settings/SettingsConversion.h"
 #include "settings/SettingsReader.h"
@@ -95,11 +96,13 @@ CaptionOptions captionOptions(const Reader &r)
 CaptureOptions StoredCaptureSettings::read()
 {
     SettingsReader reader;
-    return fromTexts([&reader](const SettingKey &key) -> std::optional<QString> {
+    CaptureOptions options = fromTexts([&reader](const SettingKey &key) -> std::optional<QString> {
         if (key.kind == SettingKind::ProtectedText)
             return std::nullopt;
         return reader.text(key);
     });
+    options.archive = ArchiveSettings::read();
+    return options;
 }
 
 QString StoredCaptureSettings::readPassword()
