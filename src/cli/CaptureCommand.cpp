@@ -125,6 +125,8 @@ void CaptureCommand::upload()
     printLine(stdout, UploadSequence::sendingLine());
     const FtpUploadOutcome outcome = UploadSequence::run(m_ftp, *request, &StopSignal::requested,
         [] { printLine(stdout, UploadSequence::sentLine()); });
+    for (const QString &note : outcome.notes)
+        printLine(stdout, note);
     if (!outcome.sent())
         fail(QStringLiteral("Could not transfer the image to the server: ") + outcome.result.error);
 }
