@@ -28,8 +28,8 @@ void print(const QString &line)
 std::optional<QByteArray> readAs(const QString &user, const QString &path)
 {
     QProcess cat;
-    cat.start(QStringLiteral("runuser"), {QStringLiteral("-u"), user, QStringLiteral("--"),
-                                             QStringLiteral("cat"), path});
+    cat.start(QStringLiteral("runuser"),
+        {QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral("cat"), path});
     if (!cat.waitForFinished(10000) || cat.exitStatus() != QProcess::NormalExit
         || cat.exitCode() != 0)
         return std::nullopt;
@@ -114,8 +114,8 @@ bool ServerCheck::uploadRepeatedly()
     const PublishedFileReader::Counts reads = reader.stop();
     check(exact == m_options.uploads,
         QStringLiteral("byte for byte: %1 of %2 uploads").arg(exact).arg(m_options.uploads));
-    check(QDir(m_options.servedFolder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs
-                                                 | QDir::NoDotAndDotDot)
+    check(QDir(m_options.servedFolder)
+                .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot)
             == QStringList{PictureName},
         QStringLiteral("nothing left beside the picture"));
     check(reads.partial == 0,

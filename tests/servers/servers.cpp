@@ -13,8 +13,7 @@ ServerCheck::Options parse(const QCoreApplication &app)
     p.addHelpOption();
     const QList<QCommandLineOption> options{
         {"url", "The server as typed in the Server box.", "url"},
-        {"user", "The login user.", "name"},
-        {"password", "The password.", "text"},
+        {"user", "The login user.", "name"}, {"password", "The password.", "text"},
         {"served", "The folder on this machine where www/cam.jpg lands.", "folder"},
         {"uploads", "How many uploads (default 100).", "n", "100"},
         {"atomic", "A visitor may never find the picture missing."},

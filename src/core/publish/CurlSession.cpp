@@ -70,10 +70,12 @@ void CurlSession::noteReply(const QByteArray &line)
     if (line.size() < 3)
         return;
     const QString text = QString::fromUtf8(line);
+    const bool coded = line.size() >= 4 && (line.at(3) == '-' || line.at(3) == ' ');
     if (m_replyComplete)
-        m_lastReplyText = text;
+        m_lastReplyText = text.left(3) + u' ' + text.mid(4);
     else
-        m_lastReplyText += u' ' + text.mid(line.size() >= 4 && line.at(3) == '-' ? 4 : 0);
+        m_lastReplyText
+            += u' ' + (coded && text.left(3) == m_lastReplyText.left(3) ? text.mid(4) : text);
     m_replyComplete = line.size() == 3 || line.at(3) == ' ';
     if (!m_replyComplete)
         return;
