@@ -36,6 +36,8 @@ port=$(free_port)
 proftpd_run plain "$port"
 # The gap cannot be closed on this server as set up: the user is told once what to change.
 run_check --url "ftp://127.0.0.1:$port" --password "$password" --expect-note "AllowOverwrite on"
+expect_refusal --url "127.0.0.1:$port" --password wrong-password \
+  --expect-error 'The server said: "530 Login incorrect."'
 stop_last
 
 port=$(free_port)

@@ -9,6 +9,8 @@ pureftpd_run() { # pureftpd_run PORT [OPTIONS]
 port=$(free_port)
 pureftpd_run "$port" -x
 run_check --url "ftp://127.0.0.1:$port" --password "$password" --atomic
+expect_refusal --url "127.0.0.1:$port" --password wrong-password \
+  --expect-error 'The server said: "530 Login authentication failed"'
 stop_last
 
 port=$(free_port)

@@ -27,6 +27,8 @@ port=$(free_port)
 vsftpd_config "$port" > "$scratch/vsftpd.conf"
 start "$port" "$scratch/vsftpd.log" "$root/usr/sbin/vsftpd" "$scratch/vsftpd.conf"
 run_check --url "ftp://127.0.0.1:$port" --password "$password" --atomic
+expect_refusal --url "127.0.0.1:$port" --password wrong-password \
+  --expect-error 'The server said: "530 Login incorrect."'
 stop_last
 
 port=$(free_port)
