@@ -138,6 +138,8 @@ void CaptureCommand::upload()
         return;
     const FtpUploadOutcome outcome = m_uploader->run(withPassword, &StopSignal::requested,
         [] { printLine(stdout, UploadSequence::sentLine()); });
+    for (const QString &note : outcome.notes)
+        printLine(stdout, note);
     if (!outcome.sent())
         fail(QStringLiteral("Could not transfer the image to the server: ") + outcome.result.error);
 }

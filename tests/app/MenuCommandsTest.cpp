@@ -124,8 +124,27 @@ void MenuCommandsTest::refusedUploadShowsTheReason()
     const QStringList box = ftpErrorBoxes(f).first().split('|');
     QCOMPARE(
         box.mid(0, 2), QStringList({"FTP Error", "Could not transfer the image to the server!"}));
-    QVERIFY2(box.at(2).contains("530"), qPrintable(box.at(2)));
+    QVERIFY2(box.at(2).contains("The server said: \"530 Authentication failed.\""),
+        qPrintable(box.at(2)));
     QVERIFY2(box.at(2).contains("\"cam ********\""), qPrintable(box.at(2)));
+}
+
+// A server that makes the picture private and will not change that: the log says so, once.
+void MenuCommandsTest::serverAdviceGoesToTheLog()
+{
+    FtpServerProcess server({"--umask", "077", "--no-chmod"});
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    WindowFixture f(true,
+        {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
+            {"Folder", "/login/"}, {"EnableFTP", "1"}});
+    for (int i = 0; i < 2; ++i) {
+        f.find<QPushButton>("cmdSend")->click();
+        QVERIFY(f.waitForCycleEnd());
+    }
+    const QStringList advice = f.log().filter("did not make the picture readable to all");
+    QCOMPARE(advice.size(), 1);
+    QVERIFY2(advice.first().contains("550 Not enough privileges."), qPrintable(advice.first()));
+    QCOMPARE(ftpErrorBoxes(f).size(), 0);
 }
 
 void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()

@@ -23,6 +23,7 @@ private slots:
     void uploadSendsThePicture_data();
     void uploadSendsThePicture();
     void refusedUploadShowsTheReason();
+    void serverAdviceGoesToTheLog();
     void silentServerIsGivenUpWhileTheWindowRuns();
     void placeholderServerIsNamedInTheBox();
     void helpLinks_data();

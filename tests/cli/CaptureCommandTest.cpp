@@ -303,8 +303,30 @@ void CaptureCommandTest::upload()
         QVERIFY2(r.err.first().startsWith("Could not transfer the image to the server: "),
             qPrintable(r.err.first()));
         QVERIFY2(r.err.first().contains("\"cam ********\""), qPrintable(r.err.first()));
+        QVERIFY2(r.err.first().contains("The server said: \"530 Authentication failed.\""),
+            qPrintable(r.err.first()));
         QVERIFY(!r.out.contains("Captured image sent to server!"));
     }
+}
+
+// What the user can only change on the server is printed once, after the upload's own lines.
+void CaptureCommandTest::serverAdviceIsPrinted()
+{
+    FtpServerProcess server({"--no-overwrite-rename"});
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    QFile old(server.login() + "/vuestrellite.jpg");
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old picture") > 0);
+    old.close();
+    CredentialStore().remove("Password");
+    fixture::storeSettings({{"EnableFTP", "1"}, {"Server", server.address()}, {"User", "cam"},
+        {"Password", FtpServerProcess::password}, {"Folder", "/login/"}});
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--count", "2"});
+
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.count("Captured image sent to server!"), 2);
+    const QStringList advice = r.out.filter("AllowOverwrite on");
+    QCOMPARE(advice.size(), 1);
+    QCOMPARE(r.out.indexOf(advice.first()), r.out.indexOf("Captured image sent to server!") + 1);
 }
 
 void CaptureCommandTest::unwritableFolderFails()

@@ -16,6 +16,7 @@ private slots:
     void deviceFrameSize();
     void upload_data();
     void upload();
+    void serverAdviceIsPrinted();
     void unwritableFolderFails();
     void clearRegistryTitleCapturesNothing();
     void countRepeats();
