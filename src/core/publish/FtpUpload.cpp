@@ -41,8 +41,8 @@ bool FtpUpload::start(const FtpUploadRequest &request)
 
 FtpUploadOutcome FtpUpload::notLoaded()
 {
-    return {
-        FtpUploadOutcome::Step::Connect, FtpResult::failure(TransferModule::unavailableReason())};
+    return {FtpUploadOutcome::Step::Connect,
+        FtpResult::failure(TransferModule::unavailableReason()), {}};
 }
 
 FtpUploadOutcome FtpUpload::run(const FtpUploadRequest &request)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -20,7 +21,8 @@ int clampByte(int value)
 
 QImage TestPatternPainter::paint(QSize size, quint64 frame, const QDateTime &time, const Look &look)
 {
-    // The format a camera frame has once decoded, so the picture travels the same way.
+    // The format a camera frame has once decoded, so the picture travels the same way (and
+    // the one paintBars writes).
     QImage image(size, QImage::Format_RGB32);
     paintBars(image, frame, look);
     if (look.mirrored)
@@ -42,22 +44,24 @@ QColor TestPatternPainter::adjusted(QColor colour, const Look &look)
     return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()));
 }
 
+// One row, copied down the picture: the bars are the same on every line, and the preview
+// paints a frame thirty times a second.
 void TestPatternPainter::paintBars(QImage &image, quint64 frame, const Look &look)
 {
     const int width = image.width();
     const int count = int(barColours.size());
     // Two pixels (or more on wide pictures) per frame: slow enough to follow, never still.
     const int shift = int((frame * quint64(std::max(2, width / 160))) % quint64(width));
-    QPainter painter(&image);
+    auto *row = reinterpret_cast<QRgb *>(image.scanLine(0));
     for (int i = 0; i < count; ++i) {
         const QColor base = look.grey ? QColor::fromHsv(0, 0, 255 - i * 255 / (count - 1))
                                       : QColor::fromRgb(barColours[size_t(i)]);
-        const QColor colour = adjusted(base, look);
-        const int left = i * width / count;
-        const int right = (i + 1) * width / count;
-        for (int x : {left + shift, left + shift - width})
-            painter.fillRect(x, 0, right - left, image.height(), colour);
+        const QRgb colour = adjusted(base, look).rgb();
+        for (int x = i * width / count; x < (i + 1) * width / count; ++x)
+            row[(x + shift) % width] = colour;
     }
+    for (int y = 1; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), row, size_t(width) * sizeof(QRgb));
 }
 
 void TestPatternPainter::paintCaption(QImage &image, quint64 frame, const QDateTime &time)
