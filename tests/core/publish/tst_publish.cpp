@@ -3,8 +3,9 @@
 #include "FtpClientTest.h"
 #include "FtpUploadTest.h"
 #include "OnlinePageAddressTest.h"
+#include "S3PutRequestTest.h"
 #include "SftpTest.h"
 
 #include <QCoreApplication>
 
-VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, FtpClientTest, FtpUploadTest, SftpTest)
+VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, FtpClientTest, FtpUploadTest, SftpTest)
