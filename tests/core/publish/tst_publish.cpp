@@ -4,8 +4,9 @@
 #include "FtpUploadTest.h"
 #include "OnlinePageAddressTest.h"
 #include "S3PutRequestTest.h"
+#include "S3UploadTest.h"
 #include "SftpTest.h"
 
 #include <QCoreApplication>
 
-VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, FtpClientTest, FtpUploadTest, SftpTest)
+VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest, FtpUploadTest, SftpTest)
