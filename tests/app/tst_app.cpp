@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "ArchiveWindowTest.h"
+#include "PublishingWindowTest.h"
 #include "CaptureTest.h"
 #include "CountdownTest.h"
 #include "GeometryAndWidgetsTest.h"
@@ -13,4 +14,5 @@
 #include <QApplication>
 
 VD_TEST_MAIN(QApplication, GeometryAndWidgetsTest, WindowTest, CountdownTest, SettingsTest,
-    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest, ArchiveWindowTest)
+    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest, ArchiveWindowTest,
+    PublishingWindowTest)
