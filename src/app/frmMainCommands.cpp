@@ -3,12 +3,12 @@
 
 #include "PicturePrinter.h"
 #include "archive/ArchiveSettings.h"
-#include "publish/PublishingSettings.h"
 #include "commands/MailLinks.h"
 #include "commands/OnlineUpdate.h"
 #include "frmAbout.h"
 #include "frmArchive.h"
 #include "frmPublishing.h"
+#include "publish/PublishingSettings.h"
 #include "settings/SettingsFile.h"
 #include "video/VideoCapture.h"
 

@@ -3,8 +3,8 @@
 
 #include "WindowGeometry.h"
 #include "archive/ArchiveSettings.h"
-#include "publish/PublishingSettings.h"
 #include "capture/StoredCaptureSettings.h"
+#include "publish/PublishingSettings.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsConversion.h"
 #include "settings/SettingsFile.h"

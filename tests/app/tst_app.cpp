@@ -1,11 +1,11 @@
 #include "TestMain.h"
 
 #include "ArchiveWindowTest.h"
-#include "PublishingWindowTest.h"
 #include "CaptureTest.h"
 #include "CountdownTest.h"
 #include "GeometryAndWidgetsTest.h"
 #include "MenuCommandsTest.h"
+#include "PublishingWindowTest.h"
 #include "SettingsTest.h"
 #include "UploadInFlightTest.h"
 #include "VideoCommandsTest.h"

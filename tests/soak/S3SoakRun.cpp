@@ -98,16 +98,20 @@ void S3SoakRun::oneCycle(qint64 index)
     const CaptureCycle::Outcome captured = m_cycle.run(o, m_camera, QDateTime::currentDateTime());
     ++m_figures.cycles;
     if (!captured.ok() || captured.noVideo)
-        return problem(QStringLiteral("cycle %1: capture failed: %2").arg(index).arg(captured.error));
+        return problem(
+            QStringLiteral("cycle %1: capture failed: %2").arg(index).arg(captured.error));
     QFile file(captured.imagePath);
     const QByteArray local = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     expect({m_lastGood, local});
     const FtpUploadOutcome outcome = m_uploader.run(*m_cycle.uploadRequest(o), {}, {});
     const QByteArray now = published();
     if (wrongKey) {
-        if (outcome.ok() || !outcome.result.error.contains(QLatin1String("SignatureDoesNotMatch"))) {
+        if (outcome.ok()
+            || !outcome.result.error.contains(QLatin1String("SignatureDoesNotMatch"))) {
             ++m_figures.unexpected;
-            problem(QStringLiteral("cycle %1: a wrong key gave: %2").arg(index).arg(outcome.result.error));
+            problem(QStringLiteral("cycle %1: a wrong key gave: %2")
+                        .arg(index)
+                        .arg(outcome.result.error));
         } else {
             ++m_figures.refused;
         }
@@ -120,7 +124,9 @@ void S3SoakRun::oneCycle(qint64 index)
     } else if (now != local) {
         ++m_figures.lostOrCorrupt;
         problem(QStringLiteral("cycle %1: the bucket holds %2 bytes, not the %3 sent")
-                    .arg(index).arg(now.size()).arg(local.size()));
+                    .arg(index)
+                    .arg(now.size())
+                    .arg(local.size()));
     } else {
         ++m_figures.uploads;
         m_lastGood = local;

@@ -84,8 +84,8 @@ FtpResult S3Client::put(const S3Endpoint &endpoint, const QString &accessKey,
     if (!prepare(endpoint, accessKey, secretKey))
         return FtpResult::failure(QStringLiteral("libcurl could not start a session"));
     curl_slist *list = nullptr;
-    for (const QString &header : S3PutRequest::headers(
-             object.body, object.fileName, object.cacheSeconds, object.publicRead))
+    for (const QString &header :
+        S3PutRequest::headers(object.body, object.fileName, object.cacheSeconds, object.publicRead))
         list = curl_slist_append(list, header.toUtf8().constData());
     m_headers.reset(list); // libcurl keeps the pointer until the next request
     CurlSession &s = *m_session;
@@ -96,9 +96,9 @@ FtpResult S3Client::put(const S3Endpoint &endpoint, const QString &accessKey,
     s.set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(object.body.size()));
     s.set(CURLOPT_POSTFIELDS, object.body.constData());
     m_reply.clear();
-    const QString what = QStringLiteral("Cannot store %1 in bucket \"%2\" on %3")
-                             .arg(object.target.key(), object.target.bucket(),
-                                 endpoint.displayName());
+    const QString what
+        = QStringLiteral("Cannot store %1 in bucket \"%2\" on %3")
+              .arg(object.target.key(), object.target.bucket(), endpoint.displayName());
     FtpResult result = s.perform(what, secretKey);
     s.set(CURLOPT_POSTFIELDS, static_cast<const char *>(nullptr));
     const long status = s.replyCode();

@@ -8,8 +8,8 @@ namespace {
 
 const QRegularExpression &schemePattern()
 {
-    static const QRegularExpression scheme(QStringLiteral("^(s3|s3\\+http)://"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(
+        QStringLiteral("^(s3|s3\\+http)://"), QRegularExpression::CaseInsensitiveOption);
     return scheme;
 }
 

@@ -27,8 +27,9 @@ QString S3PutRequest::regionFromHost(const QString &host)
 {
     // s3.REGION.amazonaws.com, s3-REGION.amazonaws.com, bucket.s3.REGION.amazonaws.com and the
     // dual-stack form; "s3.amazonaws.com" itself is us-east-1.
-    static const QRegularExpression aws(QStringLiteral(
-        "(?:^|\\.)s3[.-](?:dualstack\\.)?([a-z]{2}(?:-[a-z]+)+-\\d+)\\.amazonaws\\.com(?:\\.cn)?$"),
+    static const QRegularExpression aws(
+        QStringLiteral("(?:^|\\.)s3[.-](?:dualstack\\.)?([a-z]{2}(?:-[a-z]+)+-\\d+)\\.amazonaws\\."
+                       "com(?:\\.cn)?$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = aws.match(host);
     return match.hasMatch() ? match.captured(1).toLower() : QStringLiteral("us-east-1");

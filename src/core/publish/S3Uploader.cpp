@@ -24,8 +24,8 @@ FtpUploadOutcome S3Uploader::run(
     const S3PutRequest::Made made = S3PutRequest::make(request.remoteDirectory, request.remoteFile);
     if (!made.request)
         return {Step::PutFile, FtpResult::failure(made.error)};
-    S3Client::Object object{*made.request, {}, request.remoteFile, request.cacheSeconds,
-        request.publicRead};
+    S3Client::Object object{
+        *made.request, {}, request.remoteFile, request.cacheSeconds, request.publicRead};
     if (FtpResult read = readObject(request, object); !read.ok())
         return {Step::PutFile, read};
     const FtpResult stored

@@ -10,15 +10,22 @@ void S3PutRequestTest::encodeKey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("unreserved stay") << "aZ09-._~" << "aZ09-._~";
-    QTest::newRow("slashes stay") << "a/b/c.jpg" << "a/b/c.jpg";
-    QTest::newRow("space") << "my cam.jpg" << "my%20cam.jpg";
-    QTest::newRow("plus is not a space") << "a+b.jpg" << "a%2Bb.jpg";
-    QTest::newRow("sub-delims") << "(1)!*'$&,;=.jpg" << "%281%29%21%2A%27%24%26%2C%3B%3D.jpg";
-    QTest::newRow("gen-delims") << "a:b@c?d#e[f].jpg" << "a%3Ab%40c%3Fd%23e%5Bf%5D.jpg";
-    QTest::newRow("percent itself") << "100%.jpg" << "100%25.jpg";
-    QTest::newRow("UTF-8 bytes, upper hex") << QString::fromUtf8("Größe/é.jpg")
-                                            << "Gr%C3%B6%C3%9Fe/%C3%A9.jpg";
+    QTest::newRow("unreserved stay") << "aZ09-._~"
+                                     << "aZ09-._~";
+    QTest::newRow("slashes stay") << "a/b/c.jpg"
+                                  << "a/b/c.jpg";
+    QTest::newRow("space") << "my cam.jpg"
+                           << "my%20cam.jpg";
+    QTest::newRow("plus is not a space") << "a+b.jpg"
+                                         << "a%2Bb.jpg";
+    QTest::newRow("sub-delims") << "(1)!*'$&,;=.jpg"
+                                << "%281%29%21%2A%27%24%26%2C%3B%3D.jpg";
+    QTest::newRow("gen-delims") << "a:b@c?d#e[f].jpg"
+                                << "a%3Ab%40c%3Fd%23e%5Bf%5D.jpg";
+    QTest::newRow("percent itself") << "100%.jpg"
+                                    << "100%25.jpg";
+    QTest::newRow("UTF-8 bytes, upper hex")
+        << QString::fromUtf8("Größe/é.jpg") << "Gr%C3%B6%C3%9Fe/%C3%A9.jpg";
 }
 
 void S3PutRequestTest::encodeKey()
@@ -32,16 +39,24 @@ void S3PutRequestTest::regionFromHost_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("region");
-    QTest::newRow("dotted") << "s3.eu-central-1.amazonaws.com" << "eu-central-1";
-    QTest::newRow("dashed, older form") << "s3-us-west-2.amazonaws.com" << "us-west-2";
+    QTest::newRow("dotted") << "s3.eu-central-1.amazonaws.com"
+                            << "eu-central-1";
+    QTest::newRow("dashed, older form") << "s3-us-west-2.amazonaws.com"
+                                        << "us-west-2";
     QTest::newRow("dual-stack") << "s3.dualstack.ap-southeast-2.amazonaws.com"
                                 << "ap-southeast-2";
-    QTest::newRow("virtual host") << "cam.s3.eu-west-3.amazonaws.com" << "eu-west-3";
-    QTest::newRow("letter case") << "S3.EU-NORTH-1.AmazonAWS.com" << "eu-north-1";
-    QTest::newRow("global endpoint") << "s3.amazonaws.com" << "us-east-1";
-    QTest::newRow("other service") << "abc.r2.cloudflarestorage.com" << "us-east-1";
-    QTest::newRow("look-alike") << "s3.eu-central-1.amazonaws.com.evil.example" << "us-east-1";
-    QTest::newRow("loopback") << "127.0.0.1" << "us-east-1";
+    QTest::newRow("virtual host") << "cam.s3.eu-west-3.amazonaws.com"
+                                  << "eu-west-3";
+    QTest::newRow("letter case") << "S3.EU-NORTH-1.AmazonAWS.com"
+                                 << "eu-north-1";
+    QTest::newRow("global endpoint") << "s3.amazonaws.com"
+                                     << "us-east-1";
+    QTest::newRow("other service") << "abc.r2.cloudflarestorage.com"
+                                   << "us-east-1";
+    QTest::newRow("look-alike") << "s3.eu-central-1.amazonaws.com.evil.example"
+                                << "us-east-1";
+    QTest::newRow("loopback") << "127.0.0.1"
+                              << "us-east-1";
 }
 
 void S3PutRequestTest::regionFromHost()
@@ -56,8 +71,8 @@ void S3PutRequestTest::regionFromHost()
 void S3PutRequestTest::headers()
 {
     const QByteArray body("\xff\xd8 not really a JPEG\r\n\0", 24);
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    const QString hash
+        = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
     QCOMPARE(S3PutRequest::headers(body, QStringLiteral("cam.jpg"), 60, false),
         QStringList({"Content-Type: image/jpeg", "x-amz-content-sha256: " + hash,
             "Cache-Control: max-age=60"}));
@@ -75,12 +90,18 @@ void S3PutRequestTest::contentType_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
-    QTest::newRow("jpg") << "vuestrellite.jpg" << "image/jpeg";
-    QTest::newRow("JPEG") << "CAM.JPEG" << "image/jpeg";
-    QTest::newRow("mp4") << "2026-12-16.mp4" << "video/mp4";
-    QTest::newRow("webm") << "day.webm" << "video/webm";
-    QTest::newRow("page") << "vuestrellite.htm" << "text/html";
-    QTest::newRow("unknown") << "notes" << "application/octet-stream";
+    QTest::newRow("jpg") << "vuestrellite.jpg"
+                         << "image/jpeg";
+    QTest::newRow("JPEG") << "CAM.JPEG"
+                          << "image/jpeg";
+    QTest::newRow("mp4") << "2026-12-16.mp4"
+                         << "video/mp4";
+    QTest::newRow("webm") << "day.webm"
+                          << "video/webm";
+    QTest::newRow("page") << "vuestrellite.htm"
+                          << "text/html";
+    QTest::newRow("unknown") << "notes"
+                             << "application/octet-stream";
 }
 
 void S3PutRequestTest::contentType()
@@ -97,15 +118,41 @@ void S3PutRequestTest::bucketAndKey_data()
     QTest::addColumn<QString>("bucket");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("urlPath");
-    QTest::newRow("bucket only") << "/cam/" << "a.jpg" << "cam" << "a.jpg" << "/cam/a.jpg";
-    QTest::newRow("prefix") << "/cam/site/live/" << "a b.jpg" << "cam" << "site/live/a b.jpg"
+    QTest::newRow("bucket only") << "/cam/"
+                                 << "a.jpg"
+                                 << "cam"
+                                 << "a.jpg"
+                                 << "/cam/a.jpg";
+    QTest::newRow("prefix") << "/cam/site/live/"
+                            << "a b.jpg"
+                            << "cam"
+                            << "site/live/a b.jpg"
                             << "/cam/site/live/a%20b.jpg";
-    QTest::newRow("slashes optional") << "cam/p" << "a.jpg" << "cam" << "p/a.jpg" << "/cam/p/a.jpg";
-    QTest::newRow("doubled slashes") << "//cam//p//" << "a.jpg" << "cam" << "p/a.jpg"
+    QTest::newRow("slashes optional") << "cam/p"
+                                      << "a.jpg"
+                                      << "cam"
+                                      << "p/a.jpg"
+                                      << "/cam/p/a.jpg";
+    QTest::newRow("doubled slashes") << "//cam//p//"
+                                     << "a.jpg"
+                                     << "cam"
+                                     << "p/a.jpg"
                                      << "/cam/p/a.jpg";
-    QTest::newRow("no bucket") << "/" << "a.jpg" << "" << "" << "";
-    QTest::newRow("no file") << "/cam/" << "" << "" << "" << "";
-    QTest::newRow("file with a slash") << "/cam/" << "x/a.jpg" << "" << "" << "";
+    QTest::newRow("no bucket") << "/"
+                               << "a.jpg"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("no file") << "/cam/"
+                             << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("file with a slash") << "/cam/"
+                                       << "x/a.jpg"
+                                       << ""
+                                       << ""
+                                       << "";
 }
 
 void S3PutRequestTest::bucketAndKey()
@@ -131,17 +178,23 @@ void S3PutRequestTest::endpoint_data()
     QTest::addColumn<QString>("baseUrl");
     QTest::addColumn<QString>("region");
     QTest::newRow("AWS") << "s3://s3.eu-central-1.amazonaws.com"
-                         << "https://s3.eu-central-1.amazonaws.com:443" << "eu-central-1";
+                         << "https://s3.eu-central-1.amazonaws.com:443"
+                         << "eu-central-1";
     QTest::newRow("region given") << "s3://abc.r2.cloudflarestorage.com?region=auto"
-                                  << "https://abc.r2.cloudflarestorage.com:443" << "auto";
+                                  << "https://abc.r2.cloudflarestorage.com:443"
+                                  << "auto";
     QTest::newRow("given beats host") << "s3://s3.eu-central-1.amazonaws.com/?region=us-west-1"
                                       << "https://s3.eu-central-1.amazonaws.com:443"
                                       << "us-west-1";
-    QTest::newRow("plain HTTP gateway") << "s3+http://127.0.0.1:7480" << "http://127.0.0.1:7480"
+    QTest::newRow("plain HTTP gateway") << "s3+http://127.0.0.1:7480"
+                                        << "http://127.0.0.1:7480"
                                         << "us-east-1";
-    QTest::newRow("letter case, port") << " S3://minio.lan:9000/ " << "https://minio.lan:9000"
+    QTest::newRow("letter case, port") << " S3://minio.lan:9000/ "
+                                       << "https://minio.lan:9000"
                                        << "us-east-1";
-    QTest::newRow("IPv6") << "s3+http://[::1]:7480" << "http://[::1]:7480" << "us-east-1";
+    QTest::newRow("IPv6") << "s3+http://[::1]:7480"
+                          << "http://[::1]:7480"
+                          << "us-east-1";
 }
 
 void S3PutRequestTest::endpoint()

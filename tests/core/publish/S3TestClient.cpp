@@ -54,7 +54,8 @@ Reply request(const QString &method, const QString &baseUrl, const QString &path
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     }
-    curl_slist *headers = sign ? signingHeaders(method == QLatin1String("PUT") ? body : "") : nullptr;
+    curl_slist *headers
+        = sign ? signingHeaders(method == QLatin1String("PUT") ? body : "") : nullptr;
     const QByteArray login
         = (RadosGatewayProcess::accessKey() + u':' + RadosGatewayProcess::secretKey()).toUtf8();
     if (sign) {

@@ -137,15 +137,18 @@ void S3UploadTest::failuresCarryServiceCode_data()
     QTest::addColumn<QString>("expected");
     const QString gateway = RadosGatewayProcess::shared()->serverText();
     const QString secret = RadosGatewayProcess::secretKey();
-    QTest::newRow("wrong secret") << gateway << "not-the-secret-key" << "/cam/"
+    QTest::newRow("wrong secret") << gateway << "not-the-secret-key"
+                                  << "/cam/"
                                   << "SignatureDoesNotMatch (HTTP 403)";
     QTest::newRow("missing bucket") << gateway << secret << "/no-such-bucket/"
                                     << "NoSuchBucket (HTTP 404)";
     QTest::newRow("unreachable") << QStringLiteral("s3+http://127.0.0.1:%1").arg(closedPort())
-                                 << secret << "/cam/" << "Couldn't connect to server";
+                                 << secret << "/cam/"
+                                 << "Couldn't connect to server";
     QTest::newRow("certificate not trusted")
-        << QStringLiteral("s3://127.0.0.1:%1").arg(RadosGatewayProcess::shared()->port())
-        << secret << "/cam/" << "SSL";
+        << QStringLiteral("s3://127.0.0.1:%1").arg(RadosGatewayProcess::shared()->port()) << secret
+        << "/cam/"
+        << "SSL";
 }
 
 void S3UploadTest::failuresCarryServiceCode()
@@ -193,8 +196,7 @@ void S3UploadTest::keysStoredUnderTheirNames()
     const Upload done = upload(uploader, request);
     QVERIFY2(done.outcome.ok(), qPrintable(done.outcome.result.error));
     const QString key = QStringLiteral("keys %1/").arg(QTest::currentDataTag()) + name;
-    QCOMPARE(listedKeys(QStringLiteral("keys %1/").arg(QTest::currentDataTag())),
-        QStringList{key});
+    QCOMPARE(listedKeys(QStringLiteral("keys %1/").arg(QTest::currentDataTag())), QStringList{key});
     QCOMPARE(S3TestClient::request(QStringLiteral("GET"), gatewayUrl(), objectPath(key), true).body,
         bytes);
 }
@@ -204,7 +206,8 @@ void S3UploadTest::readerNeverSeesPartialPicture()
 {
     QTemporaryDir dir;
     const QByteArray pictures[] = {pictureBytes(150000, 1), pictureBytes(90000, 2)};
-    const QString files[] = {dir.filePath(QStringLiteral("a.jpg")), dir.filePath(QStringLiteral("b.jpg"))};
+    const QString files[]
+        = {dir.filePath(QStringLiteral("a.jpg")), dir.filePath(QStringLiteral("b.jpg"))};
     QVERIFY(writeFile(files[0], pictures[0]) && writeFile(files[1], pictures[1]));
     SchemeUploader uploader(limits(std::chrono::seconds(5), std::chrono::seconds(10)));
     QVERIFY(upload(uploader, requestFor(files[0], QStringLiteral("busy.jpg"))).outcome.ok());
@@ -220,7 +223,8 @@ void S3UploadTest::readerNeverSeesPartialPicture()
     });
     int failed = 0;
     for (int i = 1; i <= 200; ++i)
-        failed += !upload(uploader, requestFor(files[i % 2], QStringLiteral("busy.jpg"))).outcome.ok();
+        failed
+            += !upload(uploader, requestFor(files[i % 2], QStringLiteral("busy.jpg"))).outcome.ok();
     done = true;
     reader.join();
     QCOMPARE(failed, 0);

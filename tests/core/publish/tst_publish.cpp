@@ -9,4 +9,5 @@
 
 #include <QCoreApplication>
 
-VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest, FtpUploadTest, SftpTest)
+VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest,
+    FtpUploadTest, SftpTest)
