@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <atomic>
 #include <thread>
@@ -60,7 +61,9 @@ QString objectPath(const QString &key)
 QStringList listedKeys(const QString &prefix)
 {
     const S3TestClient::Reply list = S3TestClient::request(QStringLiteral("GET"), gatewayUrl(),
-        u'/' + Bucket + QStringLiteral("?prefix=") + S3PutRequest::encodeKey(prefix), true);
+        u'/' + Bucket + QStringLiteral("?prefix=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(prefix)),
+        true);
     static const QRegularExpression key(QStringLiteral("<Key>([^<]*)</Key>"));
     QStringList keys;
     for (const QRegularExpressionMatch &m : key.globalMatch(QString::fromUtf8(list.body)))
