@@ -52,9 +52,10 @@ void PublishingWindowTest::dialogKeepsItsGroupBesideTheWindows()
 {
     ArchiveOptions archive = ArchiveOptions::defaults();
     archive.keepDays = 9;
-    QVERIFY(ArchiveSettings::write(archive));
     {
-        WindowFixture f;
+        WindowFixture f(false); // the fixture writes a fresh settings file first
+        QVERIFY(ArchiveSettings::write(archive));
+        f.window->Form_Load();
         QAction *entry = f.window->findChild<QAction *>("mnuPublishing");
         answerDialog(true, false);
         entry->trigger();
