@@ -162,6 +162,7 @@ void frmMain::wireMenus()
     connect(ui->mnuSource, &QAction::triggered, this, &frmMain::mnuSource_Click);
     connect(ui->mnuFormat, &QAction::triggered, this, &frmMain::mnuFormat_Click);
     connect(ui->mnuArchive, &QAction::triggered, this, &frmMain::mnuArchive_Click);
+    connect(ui->mnuPublishing, &QAction::triggered, this, &frmMain::mnuPublishing_Click);
     connect(ui->mnuPopUp160, &QAction::triggered, this, [this] { setFrameSizeFromMenu(160, 120); });
     connect(ui->mnuPopUp240, &QAction::triggered, this, [this] { setFrameSizeFromMenu(240, 180); });
     connect(ui->mnuPopUp320, &QAction::triggered, this, [this] { setFrameSizeFromMenu(320, 240); });

@@ -110,6 +110,7 @@ public:
     void mnuOnlineUpdate_Click();
     void mnuAbout_Click();
     void mnuArchive_Click();
+    void mnuPublishing_Click();
 
     void SelectAll();
 
@@ -215,4 +216,5 @@ private:
     int m_failuresInBox = 0; // since m_ftpErrorBox opened
     int m_failedUploads = 0; // since the last upload that went through
     ArchiveOptions m_archiveOptions = ArchiveOptions::defaults(); // the [Archive] group
+    PublishingOptions m_publishingOptions; // the [Publishing] group
 };

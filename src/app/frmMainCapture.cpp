@@ -104,6 +104,8 @@ CaptureOptions frmMain::captureOptions() const
     o.user = ui->txtUser->text();
     o.password = ui->txtPassword->text();
     o.archive = m_archiveOptions;
+    o.publishing = m_publishingOptions;
+    o.intervalSeconds = m_state.Interval;
     return o;
 }
 

@@ -7,6 +7,8 @@
 #include "commands/OnlineUpdate.h"
 #include "frmAbout.h"
 #include "frmArchive.h"
+#include "frmPublishing.h"
+#include "publish/PublishingSettings.h"
 #include "settings/SettingsFile.h"
 #include "video/VideoCapture.h"
 
@@ -121,4 +123,16 @@ void frmMain::mnuArchive_Click()
     if (!ArchiveSettings::write(m_archiveOptions))
         UpdateStatus(
             QStringLiteral("Archive settings could not be saved to ") + SettingsFile::path());
+}
+
+// Like the archive's, kept in the settings file at once and used from the next upload on.
+void frmMain::mnuPublishing_Click()
+{
+    frmPublishing dialog(m_publishingOptions, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_publishingOptions = dialog.options();
+    if (!PublishingSettings::write(m_publishingOptions))
+        UpdateStatus(
+            QStringLiteral("Publishing settings could not be saved to ") + SettingsFile::path());
 }

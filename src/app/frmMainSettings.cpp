@@ -4,6 +4,7 @@
 #include "WindowGeometry.h"
 #include "archive/ArchiveSettings.h"
 #include "capture/StoredCaptureSettings.h"
+#include "publish/PublishingSettings.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsConversion.h"
 #include "settings/SettingsFile.h"
@@ -44,6 +45,7 @@ void frmMain::loadSettings()
             assignSetting(key, *text);
     }
     m_archiveOptions = ArchiveSettings::read();
+    m_publishingOptions = PublishingSettings::read();
     m_keyringReachable = m_keyringReachable && reader.keyringReachable();
 }
 

@@ -67,6 +67,8 @@ int CaptureCommand::exec()
 bool CaptureCommand::prepare()
 {
     m_settings = StoredCaptureSettings::read();
+    if (m_line.everySeconds)
+        m_settings.intervalSeconds = *m_line.everySeconds; // how stale the published one gets
     if (!m_line.archiveFolder.isEmpty()) {
         m_settings.archive.enabled = true;
         m_settings.archive.folder = m_line.archiveFolder;

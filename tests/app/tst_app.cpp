@@ -5,6 +5,7 @@
 #include "CountdownTest.h"
 #include "GeometryAndWidgetsTest.h"
 #include "MenuCommandsTest.h"
+#include "PublishingWindowTest.h"
 #include "SettingsTest.h"
 #include "UploadInFlightTest.h"
 #include "VideoCommandsTest.h"
@@ -13,4 +14,5 @@
 #include <QApplication>
 
 VD_TEST_MAIN(QApplication, GeometryAndWidgetsTest, WindowTest, CountdownTest, SettingsTest,
-    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest, ArchiveWindowTest)
+    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest, ArchiveWindowTest,
+    PublishingWindowTest)

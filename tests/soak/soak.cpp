@@ -1,9 +1,13 @@
 // The capture cycle against loopback servers for a long time, with faults injected, while a
 // reader polls the published picture. Prints the figures; exits 1 when any check failed.
-//   tst_soak [--cycles N]     (N cycles in all, shared among the server kinds; default 300)
+//   tst_soak [--cycles N] [--s3-cycles M]
+//     N cycles in all, shared among the FTP server kinds (default 300); M more cycles
+//     uploading to a bucket on a local Ceph gateway (default 0: its start takes ~15 s).
 // ctest runs 600 cycles (label "soak"); scripts/soak runs 10,000 on the optimised build.
 #include "FtpServerProcess.h"
 #include "PublishFixtures.h"
+#include "RadosGatewayProcess.h"
+#include "S3SoakRun.h"
 #include "SoakRun.h"
 #include "SshServerProcess.h"
 
@@ -104,6 +108,43 @@ bool report(const SoakRun::Server &server, const SoakRun::Figures &f, qint64 ms)
     return ok;
 }
 
+bool reportS3(const S3SoakRun::Figures &f, qint64 ms)
+{
+    const bool ok = f.lostOrCorrupt == 0 && f.unexpected == 0 && f.touchedOnFailure == 0
+        && f.badReads == 0 && f.uploads + f.refused == f.cycles;
+    print(QStringLiteral("== S3 (Ceph radosgw): %1").arg(ok ? "PASS" : "FAIL"));
+    print(QStringLiteral("   cycles %1 in %2 s; uploads %3, each read back byte-identical; lost "
+                         "or corrupt %4")
+              .arg(f.cycles)
+              .arg(ms / 1000.0, 0, 'f', 1)
+              .arg(f.uploads)
+              .arg(f.lostOrCorrupt));
+    print(QStringLiteral("   wrong secret key refused with SignatureDoesNotMatch %1; unexpected "
+                         "outcomes %2; published picture changed by a failure %3")
+              .arg(f.refused)
+              .arg(f.unexpected)
+              .arg(f.touchedOnFailure));
+    print(QStringLiteral("   reader: %1 reads, %2 not whole or missing (atomic PUT expected)")
+              .arg(f.reads)
+              .arg(f.badReads));
+    for (const QString &problem : f.problems)
+        print(QStringLiteral("   ! ") + problem);
+    return ok;
+}
+
+bool soakS3(CameraSession &camera, qint64 cycles)
+{
+    if (!RadosGatewayProcess::shared()) {
+        print(QStringLiteral("S3 skipped: ") + RadosGatewayProcess::whyUnusable());
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const S3SoakRun::Figures figures
+        = S3SoakRun(RadosGatewayProcess::shared()->url(), camera).run(cycles);
+    return reportS3(figures, clock.elapsed());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,6 +155,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--cycles")); at > 0)
         cycles = args.value(at + 1).toLongLong();
+    qint64 s3Cycles = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--s3-cycles")); at > 0)
+        s3Cycles = args.value(at + 1).toLongLong();
 
     CameraSession camera(QStringLiteral("test"), false);
     qint32 width = 320, height = 240;
@@ -201,6 +245,8 @@ int main(int argc, char **argv)
               .arg(rssDelta)
               .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
     ok = ok && rssFlat;
+    if (s3Cycles > 0)
+        ok = soakS3(camera, s3Cycles) && ok;
     print(ok ? QStringLiteral("soak: PASS") : QStringLiteral("soak: FAIL"));
     return ok ? 0 : 1;
 }

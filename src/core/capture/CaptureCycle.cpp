@@ -6,6 +6,8 @@
 #include "settings/SettingsTable.h"
 #include "video/CameraSession.h"
 
+#include <algorithm>
+
 CaptureCycle::CaptureCycle(const QString &workingFolder, const QLocale &locale)
     : m_folder(workingFolder)
     , m_locale(locale)
@@ -52,7 +54,8 @@ std::optional<FtpUploadRequest> CaptureCycle::uploadRequest(const CaptureOptions
     if (!options.enableFtp)
         return std::nullopt;
     return FtpUploadRequest{options.server, options.user, options.password, options.folder,
-        resolve(options.imageFile), options.imageFile};
+        resolve(options.imageFile), options.imageFile, std::max(options.intervalSeconds, 0),
+        options.publishing.publicRead};
 }
 
 bool CaptureCycle::serverIsPlaceholder(const QString &server)

@@ -2,6 +2,7 @@
 
 #include "CaptionOptions.h"
 #include "archive/ArchiveOptions.h"
+#include "publish/PublishingOptions.h"
 
 #include <QString>
 
@@ -20,5 +21,9 @@ struct CaptureOptions
     QString folder;
     QString user;
     QString password;
+    PublishingOptions publishing;
+    // The pause between captures, 0 when unknown: object storage tells caches to keep the
+    // picture no longer than that.
+    int intervalSeconds = 0;
     ArchiveOptions archive; // off unless asked for
 };

@@ -1,6 +1,7 @@
 #include "StoredCaptureSettings.h"
 
 #include "archive/ArchiveSettings.h"
+#include "publish/PublishingSettings.h"
 #include "settings/DesignedControls.h"
 #include "settings/SettingsConversion.h"
 #include "settings/SettingsReader.h"
@@ -102,6 +103,7 @@ CaptureOptions StoredCaptureSettings::read()
         return reader.text(key);
     });
     options.archive = ArchiveSettings::read();
+    options.publishing = PublishingSettings::read();
     return options;
 }
 
@@ -126,6 +128,7 @@ CaptureOptions StoredCaptureSettings::fromTexts(const TextSource &source)
     v.folder = r.text("Folder").value_or(QString());
     v.user = r.text("User").value_or(QString());
     v.password = r.text("Password").value_or(QString());
+    v.intervalSeconds = r.whole("Interval").value_or(0);
     return v;
 }
 

@@ -11,4 +11,8 @@ struct FtpUploadRequest
     QString remoteDirectory;
     QString localFile;
     QString remoteFile;
+    // Object storage only: how long a CDN or browser may keep the picture (0: no
+    // Cache-Control), and whether anybody may read it without signing.
+    int cacheSeconds = 0;
+    bool publicRead = false;
 };

@@ -9,6 +9,8 @@ namespace OnlinePageAddress {
 // "scheme://" and its port: both are about the upload connection (an FTP port, "sftp://"),
 // while the page is served by the web server on its usual port. With removePublicHtml every
 // "public_html/" (exact letter case) goes, because hosts serve that folder as the site root.
+// An object-storage server ("s3://host", "s3+http://host:port") serves the page from the
+// bucket itself: "https://host/bucket/prefix/page", or http:// with the port for a gateway.
 QString build(const QString &serverText, const QString &folder, const QString &pageName,
     bool removePublicHtml);
 

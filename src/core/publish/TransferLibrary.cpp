@@ -1,11 +1,11 @@
 #include "TransferLibrary.h"
 
-#include "FtpUploader.h"
+#include "SchemeUploader.h"
 #include "settings/KeyringCredentials.h"
 
 std::unique_ptr<Uploader> TransferLibrary::newUploader(const FtpLimits &limits) const
 {
-    return std::make_unique<FtpUploader>(limits);
+    return std::make_unique<SchemeUploader>(limits);
 }
 
 CredentialStore::Read TransferLibrary::readCredential(const QString &name) const

@@ -53,6 +53,13 @@ void OnlinePageAddressTest::address_data()
                                          << "/" << page << false << "http://[::1]/vuestrellite.htm";
     QTest::newRow("not a port stays") << "h:x"
                                       << "/" << page << false << "http://h:x/vuestrellite.htm";
+    QTest::newRow("s3 bucket over HTTPS")
+        << "s3://s3.eu-central-1.amazonaws.com?region=eu-central-1"
+        << "/cam/live/" << page << false
+        << "https://s3.eu-central-1.amazonaws.com/cam/live/vuestrellite.htm";
+    QTest::newRow("s3 gateway keeps its port")
+        << "s3+http://127.0.0.1:7480"
+        << "/cam/" << page << false << "http://127.0.0.1:7480/cam/vuestrellite.htm";
 }
 
 void OnlinePageAddressTest::address()

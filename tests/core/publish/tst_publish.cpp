@@ -3,10 +3,12 @@
 #include "FtpClientTest.h"
 #include "FtpUploadTest.h"
 #include "OnlinePageAddressTest.h"
+#include "S3PutRequestTest.h"
+#include "S3UploadTest.h"
 #include "SftpTest.h"
 #include "SshKnownHostsTest.h"
 
 #include <QCoreApplication>
 
-VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, FtpClientTest, FtpUploadTest, SftpTest,
-    SshKnownHostsTest)
+VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest,
+    FtpUploadTest, SftpTest, SshKnownHostsTest)

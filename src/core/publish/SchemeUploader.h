@@ -1,0 +1,23 @@
+#pragma once
+
+#include "FtpUploader.h"
+#include "S3Uploader.h"
+
+// Sends each upload the way its server text asks: s3:// and s3+http:// to object storage,
+// everything else over FTP, FTPS or SFTP. Both keep their connections, so switching the
+// server in the window needs no new uploader.
+class SchemeUploader : public Uploader
+{
+public:
+    explicit SchemeUploader(const FtpLimits &limits);
+
+    FtpUploadOutcome run(const FtpUploadRequest &request, const AbortCheck &aborted,
+        const SentCallback &sent) override;
+    void abort() override;
+    void resetAbort() override;
+    void abortWhen(const std::atomic_bool *flag) override;
+
+private:
+    FtpUploader m_ftp;
+    S3Uploader m_s3;
+};
