@@ -13,25 +13,26 @@ FtpUploadOutcome S3Uploader::run(
     using Step = FtpUploadOutcome::Step;
     const S3Endpoint::Parsed parsed = S3Endpoint::parse(request.hostName);
     if (!parsed.endpoint)
-        return {Step::Connect, FtpResult::failure(parsed.error)};
+        return {Step::Connect, FtpResult::failure(parsed.error), {}};
     if (request.userName.isEmpty() || request.userPassword.isEmpty())
         return {Step::Connect,
             FtpResult::failure(QStringLiteral("%1 needs the access key as the user and the "
                                               "secret key as the password")
-                                   .arg(parsed.endpoint->displayName()))};
+                                   .arg(parsed.endpoint->displayName())),
+            {}};
     if ((aborted && aborted()) || m_client.aborted())
-        return {Step::PutFile, FtpResult::failure(QStringLiteral("Upload cancelled"))};
+        return {Step::PutFile, FtpResult::failure(QStringLiteral("Upload cancelled")), {}};
     const S3PutRequest::Made made = S3PutRequest::make(request.remoteDirectory, request.remoteFile);
     if (!made.request)
-        return {Step::PutFile, FtpResult::failure(made.error)};
+        return {Step::PutFile, FtpResult::failure(made.error), {}};
     S3Client::Object object{
         *made.request, {}, request.remoteFile, request.cacheSeconds, request.publicRead};
     if (FtpResult read = readObject(request, object); !read.ok())
-        return {Step::PutFile, read};
+        return {Step::PutFile, read, {}};
     const FtpResult stored
         = m_client.put(*parsed.endpoint, request.userName, request.userPassword, object);
     if (!stored.ok())
-        return {Step::PutFile, stored};
+        return {Step::PutFile, stored, {}};
     if (sent)
         sent();
     return {};
