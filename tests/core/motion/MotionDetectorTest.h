@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+// The detector on generated sequences, and on the test pattern's scenes.
+class MotionDetectorTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lightAndNoiseNeverTrigger_data();
+    void lightAndNoiseNeverTrigger();
+    void movingObjectTriggersWithinThreeFrames_data();
+    void movingObjectTriggersWithinThreeFrames();
+    void maskedRegionNeverTriggers();
+    void motionEndsAfterQuietFrames();
+    void minimumGapHolds();
+    void testPatternScenes_data();
+    void testPatternScenes();
+};
