@@ -28,6 +28,10 @@ private slots:
     void quietUnderCron();
     void placeholderServerIsNotTried();
     void cameraGapAndReturn();
+    void onMotionCapturesWhileTheObjectCrosses();
+    void onMotionIgnoresLight();
+    void onMotionUsesTheStoredMask_data();
+    void onMotionUsesTheStoredMask();
     void commandLine_data();
     void commandLine();
 };
