@@ -73,29 +73,31 @@ void MotionDetector::learnFirst(const GreyGrid &grid, qint64 ms)
     m_frames = 1;
 }
 
-// Mean and standard deviation over the watched cells.
-MotionDetector::Statistics MotionDetector::statistics(const std::vector<float> &cells) const
+// Mean and standard deviation over the cells marked for use.
+MotionDetector::Statistics MotionDetector::statistics(
+    const std::vector<float> &cells, const std::vector<char> &use)
 {
     double sum = 0;
     double squares = 0;
+    int n = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (m_mask.isMasked(i))
+        if (!use[i])
             continue;
         sum += cells[i];
         squares += double(cells[i]) * cells[i];
+        ++n;
     }
-    const int n = std::max(1, m_watched);
+    n = std::max(1, n);
     const double mean = sum / n;
     return {float(mean), float(std::sqrt(std::max(0.0, squares / n - mean * mean)))};
 }
 
-// The frame with the mean and contrast of the background: what a change of exposure or
-// light over the whole picture does is taken out before any cell is compared. The gain that
-// took it there is handed back: it enlarges the frame's noise as much as its picture.
-std::vector<float> MotionDetector::normalised(const GreyGrid &grid, float &gain) const
+// The frame with the mean and contrast of the background, fitted over the cells in use.
+std::vector<float> MotionDetector::fitted(
+    const GreyGrid &grid, const std::vector<char> &use, float &gain) const
 {
-    const Statistics frame = statistics(grid.cells);
-    const Statistics background = statistics(m_background);
+    const Statistics frame = statistics(grid.cells, use);
+    const Statistics background = statistics(m_background, use);
     gain = std::clamp(
         std::max(background.deviation, flatDeviation) / std::max(frame.deviation, flatDeviation),
         1 / largestGain, largestGain);
@@ -103,6 +105,34 @@ std::vector<float> MotionDetector::normalised(const GreyGrid &grid, float &gain)
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = (grid.cells[i] - frame.mean) * gain + background.mean;
     return values;
+}
+
+// What a change of exposure or light over the whole picture does is taken out before any
+// cell is compared. A first fit over every watched cell is thrown off by whatever moves,
+// so the fit is made again without the cells that stand out from the rest; otherwise a
+// thing covering a twentieth of the picture would shift the whole picture a little and
+// every cell would seem to change. The gain is handed back: it enlarges the frame's noise
+// as much as its picture.
+std::vector<float> MotionDetector::normalised(const GreyGrid &grid, float &gain) const
+{
+    std::vector<char> use(grid.cells.size());
+    for (size_t i = 0; i < use.size(); ++i)
+        use[i] = !m_mask.isMasked(i);
+    const std::vector<float> first = fitted(grid, use, gain);
+    std::vector<float> residuals;
+    residuals.reserve(first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (use[i])
+            residuals.push_back(std::abs(first[i] - m_background[i]));
+    }
+    if (residuals.empty())
+        return first;
+    const auto middle = residuals.begin() + qsizetype(residuals.size() / 2);
+    std::nth_element(residuals.begin(), middle, residuals.end());
+    const float bound = std::max(2 * noiseFloor, 3 * *middle);
+    for (size_t i = 0; i < use.size(); ++i)
+        use[i] = use[i] && std::abs(first[i] - m_background[i]) <= bound;
+    return fitted(grid, use, gain);
 }
 
 // Counts the watched cells that changed, and lets the background and the noise follow.

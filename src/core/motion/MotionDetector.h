@@ -52,7 +52,9 @@ private:
         float mean = 0;
         float deviation = 0;
     };
-    Statistics statistics(const std::vector<float> &cells) const;
+    static Statistics statistics(const std::vector<float> &cells, const std::vector<char> &use);
+    std::vector<float> fitted(
+        const GreyGrid &grid, const std::vector<char> &use, float &gain) const;
     void learnFirst(const GreyGrid &grid, qint64 ms);
     std::vector<float> normalised(const GreyGrid &grid, float &gain) const;
     int compareAndAdapt(const std::vector<float> &values, float gain, qint64 elapsedMs);
