@@ -32,8 +32,10 @@ std::array<QImage, 4> cameraFrames(int width, int height)
 
 void reportCorePercent(benchmark::State &state)
 {
-    state.counters["core_percent_at_30fps"] = benchmark::Counter(
-        30.0 * 100.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // iterations / (3000 × CPU seconds), inverted: CPU seconds per frame × 30 × 100.
+    state.counters["core_percent_at_30fps"]
+        = benchmark::Counter(double(state.iterations()) / 3000.0,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_GreyGrid(benchmark::State &state)

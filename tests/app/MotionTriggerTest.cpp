@@ -71,17 +71,17 @@ struct TimedLog
     }
 };
 
-void drag(QWidget *widget, const QList<QPoint> &points)
+void drag(QWidget *widget, const QList<QPoint> &points, Qt::MouseButton button = Qt::LeftButton)
 {
     const auto send
         = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
               QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
               QApplication::sendEvent(widget, &event);
           };
-    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, points.first(), button, button);
     for (const QPoint &point : points.mid(1))
-        send(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseMove, point, Qt::NoButton, button);
+    send(QEvent::MouseButtonRelease, points.last(), button, Qt::NoButton);
 }
 
 } // namespace
@@ -197,4 +197,21 @@ void MotionTriggerTest::cancelKeepsTheSettings()
     });
     QVERIFY(f.window->motionSettings() == before);
     QVERIFY(!QSettings(StoredSettings::path(), QSettings::IniFormat).contains("Motion/Enabled"));
+}
+
+// One quick stroke across with the left button masks a band three cells high with no gap;
+// the right button takes a band out of it again.
+void MotionTriggerTest::maskEditorPaintsAndErasesWithoutGaps()
+{
+    MotionMaskEditor editor;
+    editor.resize(320, 240);
+    drag(&editor, {editor.cellCentre(0, 10), editor.cellCentre(79, 10)});
+    QCOMPARE(editor.mask().maskedCount(), 3 * GreyGrid::columns);
+    drag(&editor, {editor.cellCentre(40, 0), editor.cellCentre(40, 59)}, Qt::RightButton);
+    QCOMPARE(editor.mask().maskedCount(), 3 * (GreyGrid::columns - 3));
+    for (int column : {0, 38, 42, 79})
+        QVERIFY(editor.mask().isMasked(column, 9) && editor.mask().isMasked(column, 11));
+    for (int column : {39, 40, 41})
+        QVERIFY(!editor.mask().isMasked(column, 10));
+    QVERIFY(!editor.mask().isMasked(10, 12));
 }

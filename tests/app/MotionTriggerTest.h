@@ -12,4 +12,5 @@ private slots:
     void lightSceneCapturesNothing();
     void dialogMeterFollowsTheSceneAndTheMask();
     void cancelKeepsTheSettings();
+    void maskEditorPaintsAndErasesWithoutGaps();
 };

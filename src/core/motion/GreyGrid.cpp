@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -24,39 +25,80 @@ template<int Count> struct Spans
 
 using ColumnSpans = Spans<GreyGrid::columns>;
 
-// Sums r + 2g + b (a cheap luma) of each pixel of one row into the cells it crosses.
-template<int Bytes, int R, int G, int B>
-void addRow(const uchar *row, const ColumnSpans &xs, quint32 *sums)
+// How a format keeps its pixels: bytes per pixel, and how many of them (from the first)
+// are red, green and blue. Grey is one byte that counts three times.
+struct Layout
 {
-    for (int c = 0; c < GreyGrid::columns; ++c) {
-        quint32 sum = 0;
-        const uchar *end = row + xs.end[size_t(c)] * Bytes;
-        for (const uchar *p = row + xs.begin[size_t(c)] * Bytes; p < end; p += Bytes)
-            sum += p[R] + 2u * p[G] + p[B];
-        sums[c] += sum;
-    }
-}
-
-using RowAdder = void (*)(const uchar *, const ColumnSpans &, quint32 *);
+    int bytes = 0;
+    int colours = 0;
+    quint32 weight = 1;
+};
 
 // The formats a camera or the test pattern deliver, read in place; others are converted.
-RowAdder adderFor(QImage::Format format)
+Layout layoutOf(QImage::Format format)
 {
     switch (format) {
     case QImage::Format_RGB888:
-        return addRow<3, 0, 1, 2>;
     case QImage::Format_BGR888:
-        return addRow<3, 2, 1, 0>;
+        return {3, 3, 1};
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        return addRow<4, 2, 1, 0>; // 0xAARRGGBB as little-endian bytes: B G R A
+        return {4, 3, 1}; // the fourth byte is alpha or padding
     case QImage::Format_Grayscale8:
-        return addRow<1, 0, 0, 0>;
+        return {1, 1, 3};
     default:
-        return nullptr;
+        return {};
     }
 }
+
+// The rows of one band of cells are first added up byte by byte, straight down, which the
+// compiler does many bytes at a time; only the band's sum is then split into its cells.
+// Adding along each row instead costs a short loop per cell and row, several times more.
+class BandSum
+{
+public:
+    BandSum(const QImage &picture, Layout layout)
+        : m_picture(picture)
+        , m_layout(layout)
+        , m_bytes(size_t(picture.width()) * size_t(layout.bytes))
+    { }
+
+    void sum(int top, int bottom, const ColumnSpans &xs, quint32 *cells)
+    {
+        std::fill(cells, cells + GreyGrid::columns, 0u);
+        for (int y = top; y < bottom;) {
+            // 257 rows of 255 still fit in 16 bits.
+            const int until = std::min(bottom, y + 257);
+            m_down.assign(m_bytes, 0);
+            for (; y < until; ++y) {
+                const uchar *row = m_picture.constScanLine(y);
+                for (size_t i = 0; i < m_bytes; ++i)
+                    m_down[i] = quint16(m_down[i] + row[i]);
+            }
+            split(xs, cells);
+        }
+    }
+
+private:
+    void split(const ColumnSpans &xs, quint32 *cells) const
+    {
+        const size_t bytes = size_t(m_layout.bytes);
+        for (int c = 0; c < GreyGrid::columns; ++c) {
+            quint32 total = 0;
+            for (size_t x = size_t(xs.begin[size_t(c)]); x < size_t(xs.end[size_t(c)]); ++x) {
+                for (int k = 0; k < m_layout.colours; ++k)
+                    total += m_down[x * bytes + size_t(k)];
+            }
+            cells[c] += total * m_layout.weight;
+        }
+    }
+
+    const QImage &m_picture;
+    Layout m_layout;
+    size_t m_bytes;
+    std::vector<quint16> m_down;
+};
 
 } // namespace
 
@@ -64,20 +106,19 @@ GreyGrid GreyGrid::fromImage(const QImage &picture)
 {
     if (picture.isNull())
         return {};
-    RowAdder add = adderFor(picture.format());
-    if (!add)
+    const Layout layout = layoutOf(picture.format());
+    if (layout.bytes == 0)
         return fromImage(picture.convertToFormat(QImage::Format_RGB32));
     const ColumnSpans xs(picture.width());
     const Spans<rows> ys(picture.height());
     GreyGrid grid;
     grid.cells.resize(cellCount);
+    BandSum bands(picture, layout);
     std::array<quint32, columns> sums;
     for (int r = 0; r < rows; ++r) {
-        sums.fill(0);
-        for (int y = ys.begin[size_t(r)]; y < ys.end[size_t(r)]; ++y)
-            add(picture.constScanLine(y), xs, sums.data());
+        bands.sum(ys.begin[size_t(r)], ys.end[size_t(r)], xs, sums.data());
         for (int c = 0; c < columns; ++c) {
-            const float pixels = float(4 * xs.size(c) * ys.size(r));
+            const float pixels = float(3 * xs.size(c) * ys.size(r));
             grid.cells[size_t(r * columns + c)] = float(sums[size_t(c)]) / pixels;
         }
     }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-// A small grey-scale copy of a picture: the mean brightness (0..255) of each cell of a
-// fixed grid laid over it, whatever the picture's size. Every pixel counts once, read where
-// it lies in the picture's own format; no full-size copy is made.
+// A small grey-scale copy of a picture: the mean brightness (0..255, the mean of red, green
+// and blue) of each cell of a fixed grid laid over it, whatever the picture's size. Every pixel
+// counts once, read where it lies in the picture's own format; no full-size copy is made.
 struct GreyGrid
 {
     static constexpr int columns = 80;

@@ -31,7 +31,9 @@ MotionDetector::MotionDetector(const Tuning &tuning, const MotionMask &mask)
 
 void MotionDetector::setMask(const MotionMask &mask)
 {
-    m_mask = mask;
+    m_watchedCells.assign(GreyGrid::cellCount, 1);
+    for (size_t i = 0; i < m_watchedCells.size(); ++i)
+        m_watchedCells[i] = !mask.isMasked(i);
     m_watched = GreyGrid::cellCount - mask.maskedCount();
 }
 
@@ -115,9 +117,7 @@ std::vector<float> MotionDetector::fitted(
 // as much as its picture.
 std::vector<float> MotionDetector::normalised(const GreyGrid &grid, float &gain) const
 {
-    std::vector<char> use(grid.cells.size());
-    for (size_t i = 0; i < use.size(); ++i)
-        use[i] = !m_mask.isMasked(i);
+    std::vector<char> use = m_watchedCells;
     const std::vector<float> first = fitted(grid, use, gain);
     std::vector<float> residuals;
     residuals.reserve(first.size());
@@ -150,7 +150,7 @@ int MotionDetector::compareAndAdapt(const std::vector<float> &values, float gain
         const float difference = values[i] - m_background[i];
         const float allowed = std::max(floor, factor * std::sqrt(m_noise[i]));
         const bool moved = !learning && std::abs(difference) > allowed;
-        if (moved && !m_mask.isMasked(i))
+        if (moved && m_watchedCells[i])
             ++changed;
         if (!moved)
             m_noise[i] += noiseRate * (difference * difference - m_noise[i]);

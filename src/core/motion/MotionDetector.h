@@ -61,7 +61,7 @@ private:
     Reading judge(double activity);
 
     Tuning m_tuning;
-    MotionMask m_mask;
+    std::vector<char> m_watchedCells; // 1 for a cell outside the mask; read for every cell
     int m_watched = GreyGrid::cellCount; // cells outside the mask
     std::vector<float> m_background; // empty until the first frame
     std::vector<float> m_noise; // variance of each cell's difference from the background

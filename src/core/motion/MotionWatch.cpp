@@ -16,6 +16,10 @@ void MotionWatch::apply(const MotionSettings &settings)
 
 MotionWatch::Step MotionWatch::frame(const QImage &picture, qint64 ms)
 {
+    if (picture.size() != m_frameSize) {
+        m_frameSize = picture.size();
+        m_detector.reset();
+    }
     Step step;
     step.reading = m_detector.feed(picture, ms);
     step.captureDue = m_trigger.due(step.reading.moving, ms);

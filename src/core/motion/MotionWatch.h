@@ -23,6 +23,8 @@ public:
     void apply(const MotionSettings &settings);
     const MotionSettings &settings() const { return m_settings; }
 
+    // A frame of another size than the last one starts the scene afresh: the camera's new
+    // frame size shows the scene at another scale, which is no movement.
     Step frame(const QImage &picture, qint64 ms);
 
     static MotionDetector::Tuning tuningFor(const MotionSettings &settings);
@@ -32,4 +34,5 @@ private:
     MotionSettings m_settings;
     MotionDetector m_detector;
     MotionTrigger m_trigger;
+    QSize m_frameSize;
 };

@@ -200,6 +200,21 @@ void MotionDetectorTest::minimumGapHolds()
     QVERIFY(captures[2] - captures[1] >= 10000 && captures[2] - captures[1] < 10000 + 2 * frameMs);
 }
 
+// The camera switched to a larger size showing more of the scene: a new scene, not motion.
+void MotionDetectorTest::newFrameSizeIsNoMotion()
+{
+    MotionWatch watch{MotionSettings()};
+    scenes::Camera camera;
+    const QImage scene = scenes::backdrop();
+    const QImage wider = scene.scaled(scenes::size * 2).copy(40, 30, 320, 240);
+    bool moving = false;
+    for (qint64 ms = 0; ms < 4000; ms += frameMs) {
+        const QImage frame = ms < 2000 ? camera.shoot(scene) : wider;
+        moving = watch.frame(frame, ms).reading.moving || moving;
+    }
+    QVERIFY(!moving);
+}
+
 void MotionDetectorTest::testPatternScenes_data()
 {
     QTest::addColumn<QString>("options");

@@ -14,6 +14,7 @@ private slots:
     void maskedRegionNeverTriggers();
     void motionEndsAfterQuietFrames();
     void minimumGapHolds();
+    void newFrameSizeIsNoMotion();
     void testPatternScenes_data();
     void testPatternScenes();
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The mean of (r + 2g + b) / 4 over the pixels of one cell, the slow way.
+// The mean of (r + g + b) / 3 over the pixels of one cell, the slow way.
 float referenceCell(const QImage &picture, int column, int row)
 {
     const auto span = [](int i, int count, int length) {
@@ -26,7 +26,7 @@ float referenceCell(const QImage &picture, int column, int row)
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const QColor c = picture.pixelColor(x, y);
-            sum += (c.red() + 2 * c.green() + c.blue()) / 4.0;
+            sum += (c.red() + c.green() + c.blue()) / 3.0;
         }
     }
     return float(sum / ((x1 - x0) * (y1 - y0)));
