@@ -15,7 +15,7 @@
 namespace {
 
 // A few frames of a textured scene with fresh noise each, so that no frame is a copy.
-std::array<QImage, 4> cameraFrames(int width, int height)
+std::array<QImage, 4> cameraFrames(int width, int height, QImage::Format format)
 {
     std::array<QImage, 4> frames;
     QRandomGenerator random(5);
@@ -26,6 +26,7 @@ std::array<QImage, 4> cameraFrames(int width, int height)
             for (int x = 0; x < width * 3; ++x)
                 line[x] = uchar(((x / 48 + y / 32) % 5) * 40 + int(random.bounded(7)));
         }
+        frame = frame.convertToFormat(format);
     }
     return frames;
 }
@@ -40,16 +41,23 @@ void reportCorePercent(benchmark::State &state)
 
 void BM_GreyGrid(benchmark::State &state)
 {
-    const auto frames = cameraFrames(int(state.range(0)), int(state.range(1)));
+    const auto frames
+        = cameraFrames(int(state.range(0)), int(state.range(1)), QImage::Format(state.range(2)));
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(GreyGrid::fromImage(frames[i++ % frames.size()]));
 }
-BENCHMARK(BM_GreyGrid)->Args({640, 480})->Args({1280, 720});
+// The third argument is the frame's format: RGB888 (the test pattern's and older decoders'),
+// RGB32 (a decoded camera frame in 32 bits).
+BENCHMARK(BM_GreyGrid)
+    ->Args({640, 480, QImage::Format_RGB888})
+    ->Args({640, 480, QImage::Format_RGB32})
+    ->Args({1280, 720, QImage::Format_RGB888});
 
 void BM_DetectorFrame(benchmark::State &state)
 {
-    const auto frames = cameraFrames(int(state.range(0)), int(state.range(1)));
+    const auto frames
+        = cameraFrames(int(state.range(0)), int(state.range(1)), QImage::Format(state.range(2)));
     MotionWatch watch{MotionSettings()};
     qint64 ms = 0;
     for (const QImage &frame : frames) // past the frames that only teach it the scene
@@ -60,7 +68,11 @@ void BM_DetectorFrame(benchmark::State &state)
         benchmark::DoNotOptimize(watch.frame(frames[i++ % frames.size()], ms += 33));
     reportCorePercent(state);
 }
-BENCHMARK(BM_DetectorFrame)->Args({640, 480})->Args({1280, 720})->Args({160, 120});
+BENCHMARK(BM_DetectorFrame)
+    ->Args({640, 480, QImage::Format_RGB888})
+    ->Args({640, 480, QImage::Format_RGB32})
+    ->Args({1280, 720, QImage::Format_RGB888})
+    ->Args({160, 120, QImage::Format_RGB888});
 
 } // namespace
 

@@ -39,41 +39,31 @@ QImage TestPatternPainter::paint(
     return image;
 }
 
-// One pass over the bytes: the lift through a table, then noise of up to 3 levels from a
-// generator seeded by the frame number, so that a frame painted again is the same frame.
+// One pass over the colour bytes: the lift through a table, then noise of up to 3 levels
+// from a generator seeded by the frame number, so that a frame painted again is the same
+// frame. Pixels of four bytes keep their fourth (alpha or padding) as it is.
 void TestPatternPainter::liftAndNoise(QImage &image, double lift, quint64 frame, bool noise)
 {
     std::array<uchar, 256> lifted;
     for (int v = 0; v < 256; ++v)
         lifted[size_t(v)] = uchar(qRound(v + lift * (255 - v)));
     quint32 state = quint32(frame * 2654435761u) | 1u;
-    const qsizetype rowBytes = qsizetype(image.width()) * 3;
+    const int pixelBytes = image.depth() / 8;
     for (int y = 0; y < image.height(); ++y) {
         uchar *row = image.scanLine(y);
-        for (qsizetype i = 0; i < rowBytes; ++i) {
-            int value = lifted[row[i]];
-            if (noise) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                value += int(state % 7) - 3;
+        for (int x = 0; x < image.width(); ++x) {
+            for (uchar *byte = row + x * pixelBytes, *end = byte + 3; byte < end; ++byte) {
+                int value = lifted[*byte];
+                if (noise) {
+                    state ^= state << 13;
+                    state ^= state >> 17;
+                    state ^= state << 5;
+                    value += int(state % 7) - 3;
+                }
+                *byte = uchar(clampByte(value));
             }
-            row[i] = uchar(clampByte(value));
         }
     }
-}
-
-QColor TestPatternPainter::adjusted(QColor colour, const Look &look)
-{
-    if (colour.hsvHue() >= 0) { // grey has no hue to turn
-        const int hue = ((colour.hsvHue() + look.hue) % 360 + 360) % 360;
-        const int saturation = clampByte(colour.hsvSaturation() * look.saturation / 128);
-        colour = QColor::fromHsv(hue, saturation, colour.value());
-    }
-    const auto channel = [&look](int c) {
-        return clampByte((c - 128) * look.contrast / 128 + 128 + look.brightness - 128);
-    };
-    return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()));
 }
 
 void TestPatternPainter::paintBars(QImage &image, quint64 frame, const Look &look)
