@@ -66,6 +66,19 @@ void TestPatternPainter::liftAndNoise(QImage &image, double lift, quint64 frame,
     }
 }
 
+QColor TestPatternPainter::adjusted(QColor colour, const Look &look)
+{
+    if (colour.hsvHue() >= 0) { // grey has no hue to turn
+        const int hue = ((colour.hsvHue() + look.hue) % 360 + 360) % 360;
+        const int saturation = clampByte(colour.hsvSaturation() * look.saturation / 128);
+        colour = QColor::fromHsv(hue, saturation, colour.value());
+    }
+    const auto channel = [&look](int c) {
+        return clampByte((c - 128) * look.contrast / 128 + 128 + look.brightness - 128);
+    };
+    return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()));
+}
+
 void TestPatternPainter::paintBars(QImage &image, quint64 frame, const Look &look)
 {
     const int width = image.width();
