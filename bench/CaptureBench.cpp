@@ -8,6 +8,7 @@
 #include "capture/StoredCaptureSettings.h"
 #include "frmMain.h"
 #include "settings/SettingsStore.h"
+#include "video/CameraSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -141,6 +142,27 @@ static void BM_CycleOverEncode(benchmark::State &state)
     pair.report(state);
 }
 
+// The headless command's cycle: the frame comes from the test-pattern camera as a real
+// capture gets it, so a device that kept a share of it would make the captions copy it.
+// Against the encode of a frame of that camera.
+static void BM_CameraCycleOverEncode(benchmark::State &state)
+{
+    auto v = settingsFor(int(state.range(0)), int(state.range(1)));
+    CameraSession camera(QStringLiteral("test"), false);
+    if (camera.connect(v.iWidth, v.iHeight).error)
+        state.SkipWithError("the test pattern did not connect");
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path());
+    const QImage frame = camera.take().image;
+    JpegEncoder reference;
+    Alternation pair;
+    for (auto _ : state) {
+        pair.first([&] { benchmark::DoNotOptimize(cycle.run(v, camera, Moment).ok()); });
+        pair.second([&] { benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size()); });
+    }
+    pair.report(state);
+}
+
 // The window's whole cycle as a Capture click runs it, uploads off: the test-pattern camera
 // at the frame size, captions, the hand-over to the clipboard and the image view, JPEG and
 // page. Against the encode of the very picture the window saves, since the test pattern
@@ -182,6 +204,7 @@ BENCHMARK(BM_JpegOfComposed)->VD_SIZES;
 BENCHMARK(BM_EncodeAlone)->VD_SIZES;
 BENCHMARK(BM_WholeCycle)->VD_SIZES;
 BENCHMARK(BM_CycleOverEncode)->VD_SIZES;
+BENCHMARK(BM_CameraCycleOverEncode)->VD_SIZES;
 BENCHMARK(BM_WindowCycleOverEncode)->VD_SIZES;
 
 int main(int argc, char **argv)

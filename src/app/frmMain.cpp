@@ -163,6 +163,7 @@ void frmMain::wireMenus()
     connect(ui->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->mnuSource, &QAction::triggered, this, &frmMain::mnuSource_Click);
     connect(ui->mnuFormat, &QAction::triggered, this, &frmMain::mnuFormat_Click);
+    connect(ui->mnuArchive, &QAction::triggered, this, &frmMain::mnuArchive_Click);
     connect(ui->mnuPopUp160, &QAction::triggered, this, [this] { setFrameSizeFromMenu(160, 120); });
     connect(ui->mnuPopUp240, &QAction::triggered, this, [this] { setFrameSizeFromMenu(240, 180); });
     connect(ui->mnuPopUp320, &QAction::triggered, this, [this] { setFrameSizeFromMenu(320, 240); });

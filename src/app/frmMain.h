@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramState.h"
+#include "archive/ArchiveOptions.h"
 #include "capture/CaptureCycle.h"
 #include "commands/OnlineUpdate.h"
 #include "publish/FtpLimits.h"
@@ -114,6 +115,7 @@ public:
     void mnuEmailDefault_Click();
     void mnuOnlineUpdate_Click();
     void mnuAbout_Click();
+    void mnuArchive_Click();
 
     void SelectAll();
 
@@ -224,4 +226,5 @@ private:
     QPointer<QMessageBox> m_ftpErrorBox; // open until someone closes it; cycles go on
     int m_failuresInBox = 0; // since m_ftpErrorBox opened
     int m_failedUploads = 0; // since the last upload that went through
+    ArchiveOptions m_archiveOptions = ArchiveOptions::defaults(); // the [Archive] group
 };

@@ -79,6 +79,8 @@ void frmMain::CreateJPG(const CaptureCycle::Outcome &outcome)
 {
     for (const QString &line : outcome.statusLines)
         UpdateStatus(line);
+    if (!outcome.archiveError.isEmpty())
+        UpdateStatus(outcome.archiveError);
     if (!outcome.ok())
         UpdateStatus(outcome.error);
     if (outcome.jpegWritten)
@@ -101,6 +103,7 @@ CaptureOptions frmMain::captureOptions() const
     o.folder = ui->txtFolder->text();
     o.user = ui->txtUser->text();
     o.password = ui->txtPassword->text();
+    o.archive = m_archiveOptions;
     return o;
 }
 

@@ -2,9 +2,12 @@
 #include "ui_frmMain.h"
 
 #include "PicturePrinter.h"
+#include "archive/ArchiveSettings.h"
 #include "commands/MailLinks.h"
 #include "commands/OnlineUpdate.h"
 #include "frmAbout.h"
+#include "frmArchive.h"
+#include "settings/SettingsFile.h"
 #include "video/VideoCapture.h"
 
 #include <QClipboard>
@@ -77,6 +80,11 @@ void frmMain::mnuEmailDefault_Click()
 
 void frmMain::mnuOnlineUpdate_Click()
 {
+    // Asking to close for an update that cannot happen here would only mislead.
+    if (const auto note = OnlineUpdate::packageManagedNote(m_options.programFolder)) {
+        QMessageBox::information(this, QStringLiteral("Online Update"), *note);
+        return;
+    }
     const auto answer = QMessageBox::information(this, QStringLiteral("Online Update"),
         QStringLiteral("Vuestrel-Divo will close to check for online updates!"),
         QMessageBox::Ok | QMessageBox::Cancel);
@@ -100,4 +108,17 @@ void frmMain::mnuAbout_Click()
     frmAbout about(this);
     about.centreOver(this);
     about.exec();
+}
+
+// The archive's settings take effect at the next capture and are kept in the settings
+// file at once, beside the window's own, which are saved when the window closes.
+void frmMain::mnuArchive_Click()
+{
+    frmArchive dialog(m_archiveOptions, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_archiveOptions = dialog.options();
+    if (!ArchiveSettings::write(m_archiveOptions))
+        UpdateStatus(
+            QStringLiteral("Archive settings could not be saved to ") + SettingsFile::path());
 }

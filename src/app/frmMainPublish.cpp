@@ -27,6 +27,8 @@ void frmMain::TransferToServer(const CaptureOptions &options)
 
 void frmMain::uploadFinished(const FtpUploadOutcome &outcome)
 {
+    for (const QString &note : outcome.notes)
+        UpdateStatus(note);
     if (!outcome.ok() && !m_shutDown)
         showFtpError(outcome.result.error);
     else if (outcome.ok())

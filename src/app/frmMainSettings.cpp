@@ -2,6 +2,7 @@
 #include "ui_frmMain.h"
 
 #include "WindowGeometry.h"
+#include "archive/ArchiveSettings.h"
 #include "capture/StoredCaptureSettings.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsConversion.h"
@@ -42,6 +43,7 @@ void frmMain::loadSettings()
         if (const std::optional<QString> text = reader.text(key))
             assignSetting(key, *text);
     }
+    m_archiveOptions = ArchiveSettings::read();
     m_keyringReachable = m_keyringReachable && reader.keyringReachable();
 }
 

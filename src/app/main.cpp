@@ -8,6 +8,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vuestrel-Divo"));
     QApplication::setOrganizationName(QStringLiteral("Vuestrel-Divo"));
     QApplication::setApplicationVersion(QStringLiteral(VD_VERSION));
+    // Lets the desktop match the window to its menu entry and icon (Wayland's app id).
+    QApplication::setDesktopFileName(QStringLiteral("vuestrel-divo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vuestrel.png")));
 
     frmMain::Options options;

@@ -1,6 +1,8 @@
 #include "CaptureCommand.h"
+#include "JournalStream.h"
 
 #include "capture/StoredCaptureSettings.h"
+#include "publish/TransferModule.h"
 #include "publish/UploadSequence.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsReader.h"
@@ -12,10 +14,14 @@
 
 namespace {
 
-// Flushed at once: another program may follow the lines as they come.
+// Flushed at once: another program may follow the lines as they come. The journal stamps
+// each line itself; a terminal, a log file or cron's mail gets the local time in front.
 void printLine(FILE *stream, const QString &line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stream);
+    const QString text = JournalStream::isJournal(fileno(stream))
+        ? line
+        : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + line;
+    std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
@@ -37,8 +43,6 @@ CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &wo
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &CaptureCommand::cycle);
     connect(&m_stop, &StopSignal::stopRequested, &m_loop, &QEventLoop::quit);
-    // The upload blocks the event loop; the flag reaches it where the socket cannot.
-    m_ftp.abortWhen(&StopSignal::flag());
     for (auto report : {&VideoCapture::sourceLost, &VideoCapture::sourceReconnected})
         connect(
             &m_camera.video(), report, this, [](const QString &line) { printLine(stdout, line); });
@@ -68,6 +72,10 @@ int CaptureCommand::exec()
 bool CaptureCommand::prepare()
 {
     m_settings = StoredCaptureSettings::read();
+    if (!m_line.archiveFolder.isEmpty()) {
+        m_settings.archive.enabled = true;
+        m_settings.archive.folder = m_line.archiveFolder;
+    }
     // In the window this title wipes the stored settings instead of capturing; here the
     // settings are never changed, so nothing is done at all.
     if (m_settings.caption.title == QLatin1String("ClearRegistry")) {
@@ -125,6 +133,8 @@ void CaptureCommand::cycle()
         fail(QStringLiteral("The video source gave no picture: ") + outcome.grabProblem);
     for (const QString &line : outcome.statusLines)
         printLine(stdout, line);
+    if (!outcome.archiveError.isEmpty())
+        fail(outcome.archiveError); // the picture is published all the same
     if (!outcome.ok()) {
         fail(outcome.error);
     } else {
@@ -155,10 +165,34 @@ void CaptureCommand::upload()
         return;
     }
     printLine(stdout, UploadSequence::sendingLine());
-    const FtpUploadOutcome outcome = UploadSequence::run(m_ftp, *request, &StopSignal::requested,
+    FtpUploadRequest withPassword = *request;
+    if (!prepareUpload(withPassword))
+        return;
+    const FtpUploadOutcome outcome = m_uploader->run(withPassword, &StopSignal::requested,
         [] { printLine(stdout, UploadSequence::sentLine()); });
+    for (const QString &note : outcome.notes)
+        printLine(stdout, note);
     if (!outcome.sent())
         fail(QStringLiteral("Could not transfer the image to the server: ") + outcome.result.error);
+}
+
+// The password and the upload library are fetched by the first upload only: a run that
+// sends nothing never touches the keyring or loads libcurl.
+bool CaptureCommand::prepareUpload(FtpUploadRequest &request)
+{
+    if (!m_uploader) {
+        m_uploader = TransferModule::newUploader({});
+        if (!m_uploader) {
+            fail(QStringLiteral("Could not transfer the image to the server: ")
+                + TransferModule::unavailableReason());
+            return false;
+        }
+        // The upload blocks the event loop; the flag reaches it where the socket cannot.
+        m_uploader->abortWhen(&StopSignal::flag());
+        m_settings.password = StoredCaptureSettings::readPassword();
+    }
+    request.userPassword = m_settings.password;
+    return true;
 }
 
 // A failed cycle does not stop a repeating run: as in the window, the next one starts

@@ -5,13 +5,14 @@
 
 #include "capture/CaptureCycle.h"
 #include "motion/MotionWatch.h"
-#include "publish/FtpClient.h"
+#include "publish/Uploader.h"
 #include "video/CameraSession.h"
 
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 // The headless capture: reads the stored settings once, connects the picture source, then
@@ -31,6 +32,7 @@ private:
     void cycle();
     void afterCycle();
     void upload();
+    bool prepareUpload(FtpUploadRequest &request);
     void fail(const QString &reason);
     void printWhere() const;
 
@@ -38,7 +40,7 @@ private:
     CaptureOptions m_settings;
     CameraSession m_camera;
     CaptureCycle m_cycle;
-    FtpClient m_ftp;
+    std::unique_ptr<Uploader> m_uploader; // loaded by the first upload
     StopSignal m_stop;
     QEventLoop m_loop;
     QTimer m_next;

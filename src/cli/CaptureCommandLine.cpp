@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -11,18 +12,22 @@ const char *const Description
     = "Takes one picture the way the Vuestrel-Divo window does, with the same stored\n"
       "settings (read, never changed): the frame from the video device, or the built-in\n"
       "no-video picture when there is none; the captions; the JPEG file (quality 95) and\n"
-      "the single-image web page, in the program's working folder.\n"
+      "the single-image web page, in the program's working folder\n"
+      "(~/.local/share/Vuestrel-Divo for an installed copy).\n"
       "\n"
       "Each step prints its status line on standard output, and the last line says where\n"
       "the JPEG and the page are. A step that fails prints one line with the reason on\n"
-      "standard error, and the exit status is then 1 (2 for a wrong command line).\n"
+      "standard error, and the exit status is then 1 (2 for a wrong command line or a\n"
+      "settings file that cannot be read). Each line starts with the local date and time,\n"
+      "except under the systemd journal, which stamps lines itself.\n"
       "\n"
       "With --on-motion it watches the camera instead and captures when something moves,\n"
       "with the motion settings stored by the window's \"Motion Trigger ...\" dialog\n"
       "(sensitivity, minimum gap, mask), whether or not the trigger is on there.\n"
       "\n"
       "Environment: VUESTREL_VIDEO chooses the device as --device does (unset: the first\n"
-      "V4L2 capture device). XDG_CONFIG_HOME locates the settings file.";
+      "V4L2 capture device). XDG_CONFIG_HOME locates the settings file,\n"
+      "Vuestrel-Divo/Vuestrel-Divo.ini (default ~/.config).";
 
 QList<QCommandLineOption> options()
 {
@@ -39,7 +44,7 @@ QList<QCommandLineOption> options()
             QStringLiteral("DIR")},
         {QStringLiteral("every"),
             QStringLiteral("Repeat, waiting SECONDS between cycles, until interrupted (Ctrl+C or "
-                           "SIGTERM end it after the cycle in progress)."),
+                           "SIGTERM end it within two seconds, cutting an upload under way)."),
             QStringLiteral("SECONDS")},
         {QStringLiteral("count"),
             QStringLiteral("Stop after N cycles (default 1, or no limit with --every or "
@@ -52,6 +57,10 @@ QList<QCommandLineOption> options()
             QStringLiteral("SECONDS")},
         {QStringLiteral("no-upload"),
             QStringLiteral("Do not send the files to the server, even when \"Enable FTP\" is on.")},
+        {QStringLiteral("archive"),
+            QStringLiteral("Keep every picture in the dated archive in DIR for this run, with the "
+                           "name pattern and limits of the settings' [Archive] group."),
+            QStringLiteral("DIR")},
     };
 }
 
@@ -108,6 +117,12 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
         return {std::nullopt, *refused, 2};
     line.folder = parser.value(QStringLiteral("dir"));
     line.noUpload = parser.isSet(QStringLiteral("no-upload"));
+    if (parser.isSet(QStringLiteral("archive"))) {
+        const QString archive = parser.value(QStringLiteral("archive"));
+        if (archive.isEmpty())
+            return {std::nullopt, QStringLiteral("--archive wants a folder"), 2};
+        line.archiveFolder = QDir(archive).absolutePath();
+    }
     if (parser.isSet(QStringLiteral("every"))) {
         const auto seconds = wholeNumber(parser.value(QStringLiteral("every")), 0);
         if (!seconds || *seconds > 24 * 3600)

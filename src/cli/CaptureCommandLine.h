@@ -15,6 +15,7 @@ struct CaptureCommandLine
     std::optional<int> everySeconds; // repeat with this pause until interrupted
     std::optional<qint64> count; // stop after this many cycles
     bool noUpload = false;
+    QString archiveFolder; // archive into this folder, absolute; empty: as the settings say
     bool onMotion = false; // capture when the picture moves instead of at once or on a clock
     std::optional<int> forSeconds; // watch for motion this long, then stop
 

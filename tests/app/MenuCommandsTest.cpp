@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
@@ -123,8 +124,27 @@ void MenuCommandsTest::refusedUploadShowsTheReason()
     const QStringList box = ftpErrorBoxes(f).first().split('|');
     QCOMPARE(
         box.mid(0, 2), QStringList({"FTP Error", "Could not transfer the image to the server!"}));
-    QVERIFY2(box.at(2).contains("530"), qPrintable(box.at(2)));
+    QVERIFY2(box.at(2).contains("The server said: \"530 Authentication failed.\""),
+        qPrintable(box.at(2)));
     QVERIFY2(box.at(2).contains("\"cam ********\""), qPrintable(box.at(2)));
+}
+
+// A server that makes the picture private and will not change that: the log says so, once.
+void MenuCommandsTest::serverAdviceGoesToTheLog()
+{
+    FtpServerProcess server({"--umask", "077", "--no-chmod"});
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    WindowFixture f(true,
+        {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
+            {"Folder", "/login/"}, {"EnableFTP", "1"}});
+    for (int i = 0; i < 2; ++i) {
+        f.find<QPushButton>("cmdSend")->click();
+        QVERIFY(f.waitForCycleEnd());
+    }
+    const QStringList advice = f.log().filter("did not make the picture readable to all");
+    QCOMPARE(advice.size(), 1);
+    QVERIFY2(advice.first().contains("550 Not enough privileges."), qPrintable(advice.first()));
+    QCOMPARE(ftpErrorBoxes(f).size(), 0);
 }
 
 void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
@@ -401,6 +421,29 @@ void MenuCommandsTest::onlineUpdate()
             QString("Patchwell|Error updating Vuestrel-Divo.  Close all programs and try again!"));
         QVERIFY(QFile::exists(f.folder.filePath("Update")));
     }
+}
+
+// An installed copy says at once that the package manager updates it, and stays open: no
+// question about closing, nothing started, even with an updater lying beside it.
+void MenuCommandsTest::onlineUpdateOfPackagedCopy()
+{
+    WindowFixture f(false);
+    QVERIFY(
+        QDir(f.folder.path()).mkpath("bin") && QDir(f.folder.path()).mkpath("share/vuestrel-divo"));
+    f.programFolder = f.folder.filePath("bin");
+    writeFile(f.folder.filePath("bin/Patchwell"), "Patchwell");
+    f.open();
+    f.window->Form_Load();
+    f.window->show();
+    ModalAnswerer answer;
+    f.find<QAction>("mnuOnlineUpdate")->trigger();
+    QCOMPARE(answer.seen.size(), 1);
+    QVERIFY2(answer.seen[0].startsWith("Online Update|This copy of Vuestrel-Divo was installed as "
+                                       "a package, so it is updated by your system's package "
+                                       "manager"),
+        qPrintable(answer.seen[0]));
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.started, QStringList());
 }
 
 void MenuCommandsTest::updaterFilesAtStartup()

@@ -23,6 +23,7 @@ private slots:
     void uploadSendsThePicture_data();
     void uploadSendsThePicture();
     void refusedUploadShowsTheReason();
+    void serverAdviceGoesToTheLog();
     void silentServerIsGivenUpWhileTheWindowRuns();
     void placeholderServerIsNamedInTheBox();
     void helpLinks_data();
@@ -35,6 +36,7 @@ private slots:
     void saveAsWritesTheChosenFormat();
     void onlineUpdate_data();
     void onlineUpdate();
+    void onlineUpdateOfPackagedCopy();
     void updaterFilesAtStartup();
 
 private:

@@ -29,6 +29,7 @@ struct WindowFixture
     std::unique_ptr<frmMain> window;
     QStringList started; // programs the window asked to start
     bool startSucceeds = true;
+    QString programFolder; // of the executable; empty: folder
     // What the window hands its addresses to; a test may replace it at any time.
     std::function<bool(const QUrl &)> urlOpener = QDesktopServices::openUrl;
 
@@ -53,7 +54,7 @@ struct WindowFixture
     void open(const QStringList &arguments = {})
     {
         frmMain::Options options;
-        options.programFolder = folder.path();
+        options.programFolder = programFolder.isEmpty() ? folder.path() : programFolder;
         options.arguments = arguments;
         options.clock = [this] { return now; };
         options.updaterStarter = [this](const QString &program, const QString &) {

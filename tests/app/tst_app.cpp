@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ArchiveWindowTest.h"
 #include "CaptureTest.h"
 #include "CountdownTest.h"
 #include "GeometryAndWidgetsTest.h"
@@ -12,4 +13,4 @@
 #include <QApplication>
 
 VD_TEST_MAIN(QApplication, GeometryAndWidgetsTest, WindowTest, CountdownTest, SettingsTest,
-    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest)
+    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest, ArchiveWindowTest)

@@ -16,9 +16,12 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -31,9 +34,22 @@ struct Result
     QStringList err;
 };
 
-QStringList lines(const QByteArray &bytes)
+// Outside the journal each status line starts with the local time, "2026-12-16 10:15:30 ".
+const QRegularExpression Stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
+
+QStringList rawLines(const QByteArray &bytes)
 {
     return QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The lines without their time stamps: most tests look at what follows it, and
+// journalLinesAreNotStamped at the stamp itself.
+QStringList lines(const QByteArray &bytes)
+{
+    QStringList result = rawLines(bytes);
+    for (QString &line : result)
+        line.remove(Stamp);
+    return result;
 }
 
 // The child reads the same settings file as this process, since it inherits the
@@ -53,10 +69,13 @@ QProcessEnvironment environment(const QString &video)
     return env;
 }
 
-std::unique_ptr<QProcess> start(const QStringList &arguments, const QString &video = {})
+std::unique_ptr<QProcess> start(
+    const QStringList &arguments, const QString &video = {}, const QProcessEnvironment &extra = {})
 {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment(video));
+    QProcessEnvironment env = environment(video);
+    env.insert(extra);
+    process->setProcessEnvironment(env);
     process->start(QStringLiteral(CAPTURE_EXE), arguments);
     return process;
 }
@@ -69,10 +88,35 @@ Result finish(QProcess &process)
         lines(process.readAllStandardError())};
 }
 
-Result capture(const QStringList &arguments, const QString &video = {})
+Result capture(
+    const QStringList &arguments, const QString &video = {}, const QProcessEnvironment &extra = {})
 {
-    return finish(*start(arguments, video));
+    return finish(*start(arguments, video, extra));
 }
+
+// The shared libraries a run loaded, as the dynamic loader reports them.
+class LoaderLog
+{
+public:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        env.insert(QStringLiteral("LD_DEBUG_OUTPUT"), m_folder.filePath(QStringLiteral("ld")));
+        return env;
+    }
+    bool loaded(const QString &library) const
+    {
+        for (const QFileInfo &file : QDir(m_folder.path()).entryInfoList(QDir::Files)) {
+            if (fixture::readAll(file.filePath()).contains(library.toUtf8()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 const QStringList NoVideoCycle{"No video. Default image applied", "Image saved to file.",
     "Single image HTML file saved locally"};
@@ -239,13 +283,19 @@ void CaptureCommandTest::upload()
     QStringList arguments{"--device", "none", "--dir", s_out->path()};
     if (noUpload)
         arguments << "--no-upload";
-    const Result r = capture(arguments);
+    const LoaderLog loader;
+    const Result r = capture(arguments, {}, loader.environment());
     const QString onServer = server.login() + "/vuestrellite.jpg";
     const QString sending = QStringLiteral("Sending captured image to server ...");
     QCOMPARE(QFile::exists(onServer), outcome == "sent");
     QCOMPARE(r.out.contains(sending), outcome == "sent" || outcome == "refused");
     QCOMPARE(r.out.contains("Image/HTML files not sent (FTP disabled)"), outcome == "disabled");
     QCOMPARE(r.exitCode, outcome == "refused" ? 1 : 0);
+    // A run that sends nothing pays for neither the upload stack nor the keyring.
+    const bool tried = outcome == "sent" || outcome == "refused";
+    QCOMPARE(loader.loaded("libcurl"), tried);
+    if (!tried)
+        QVERIFY(!loader.loaded("libsecret") && !loader.loaded("keychain"));
     if (outcome == "sent") {
         QCOMPARE(r.out.indexOf("Captured image sent to server!"), r.out.indexOf(sending) + 1);
         QCOMPARE(fixture::readAll(onServer), fixture::readAll(outPath("vuestrellite.jpg")));
@@ -255,8 +305,30 @@ void CaptureCommandTest::upload()
         QVERIFY2(r.err.first().startsWith("Could not transfer the image to the server: "),
             qPrintable(r.err.first()));
         QVERIFY2(r.err.first().contains("\"cam ********\""), qPrintable(r.err.first()));
+        QVERIFY2(r.err.first().contains("The server said: \"530 Authentication failed.\""),
+            qPrintable(r.err.first()));
         QVERIFY(!r.out.contains("Captured image sent to server!"));
     }
+}
+
+// What the user can only change on the server is printed once, after the upload's own lines.
+void CaptureCommandTest::serverAdviceIsPrinted()
+{
+    FtpServerProcess server({"--no-overwrite-rename"});
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    QFile old(server.login() + "/vuestrellite.jpg");
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old picture") > 0);
+    old.close();
+    CredentialStore().remove("Password");
+    fixture::storeSettings({{"EnableFTP", "1"}, {"Server", server.address()}, {"User", "cam"},
+        {"Password", FtpServerProcess::password}, {"Folder", "/login/"}});
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--count", "2"});
+
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.count("Captured image sent to server!"), 2);
+    const QStringList advice = r.out.filter("AllowOverwrite on");
+    QCOMPARE(advice.size(), 1);
+    QCOMPARE(r.out.indexOf(advice.first()), r.out.indexOf("Captured image sent to server!") + 1);
 }
 
 void CaptureCommandTest::unwritableFolderFails()
@@ -438,8 +510,9 @@ void CaptureCommandTest::cameraGapAndReturn()
         process->waitForReadyRead(200);
         pending += QString::fromLocal8Bit(process->readAllStandardOutput());
         while (pending.contains(u'\n')) {
-            const QString line = pending.left(pending.indexOf(u'\n'));
+            QString line = pending.left(pending.indexOf(u'\n'));
             pending.remove(0, line.size() + 1);
+            line.remove(Stamp);
             out << line;
             if (line != "Image saved to file.")
                 continue;
@@ -467,6 +540,47 @@ void CaptureCommandTest::cameraGapAndReturn()
     QVERIFY2(out.mid(back).contains("Image captured"), qPrintable(out.join('|')));
     QVERIFY(published.contains("noVideo"));
 }
+
+// --archive turns archiving on for the run, with the pattern and limits of [Archive].
+void CaptureCommandTest::archiveForTheRun()
+{
+    {
+        QSettings s(SettingsFile::path(), QSettings::IniFormat);
+        s.setValue("Archive/Enabled", "0");
+        s.setValue("Archive/Pattern", "%Y%m%d/cam.jpg");
+    }
+    const QString archive = outPath("archive");
+    const QString day = QDate::currentDate().toString("yyyyMMdd");
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload", "--count",
+        "3", "--every", "0", "--archive", archive});
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList archived = r.out.filter("Image archived as ");
+    QCOMPARE(archived.size(), 3);
+    QStringList names;
+    for (const QFileInfo &f : QDir(archive + "/" + day).entryInfoList(QDir::Files, QDir::Name)) {
+        names << f.fileName();
+        QCOMPARE(fixture::decoded(f.filePath()).size(), QSize(160, 120));
+    }
+    // A run that passes midnight would split the pictures over two days.
+    if (QDate::currentDate().toString("yyyyMMdd") == day)
+        QCOMPARE(names, QStringList({"cam-1.jpg", "cam-2.jpg", "cam.jpg"}));
+    QVERIFY(QFileInfo::exists(archive + "/.vuestrel-archive-index"));
+}
+
+// A picture that cannot be archived is still published; the run says why and fails.
+void CaptureCommandTest::archiveFailureIsReported()
+{
+    QFile blocker(outPath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload",
+        "--archive", outPath("blocker/archive")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(r.err.first().startsWith("Image not archived: "), qPrintable(r.err.first()));
+    QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
+    QVERIFY(QFileInfo::exists(outPath("vuestrellite.htm")));
 
 namespace {
 
@@ -582,6 +696,7 @@ void CaptureCommandTest::commandLine_data()
     QTest::newRow("for zero") << QStringList{"--on-motion", "--for", "0"} << 2 << "--for";
     QTest::newRow("unknown scene option")
         << QStringList{"--device", "test:still,sparkle"} << 2 << "unknown option \"sparkle\"";
+    QTest::newRow("archive without folder") << QStringList{"--archive", ""} << 2 << "--archive";
 }
 
 void CaptureCommandTest::commandLine()
@@ -621,6 +736,48 @@ void CaptureCommandTest::lostCameraPublishesNoVideoPicture()
         = CaptureCycle(here.path())
               .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {});
     QCOMPARE(fixture::decoded(outPath("vuestrellite.jpg")), fixture::decoded(expected.imagePath));
+}
+
+void CaptureCommandTest::journalLinesAreNotStamped_data()
+{
+    QTest::addColumn<QString>("journal"); // JOURNAL_STREAM; "LOG": the output file's own
+    QTest::addColumn<bool>("stamped");
+    QTest::newRow("terminal, file or cron") << QString() << true;
+    QTest::newRow("journald") << QString("LOG") << false;
+    QTest::newRow("started from a service, output redirected") << QString("1:1") << true;
+    QTest::newRow("not device:inode") << QString("journal") << true;
+}
+
+// Under journald the journal stamps each line itself, so the command adds no time of its
+// own; a variable inherited by a process whose output goes elsewhere does not count.
+void CaptureCommandTest::journalLinesAreNotStamped()
+{
+    QFETCH(QString, journal);
+    QFETCH(bool, stamped);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("log");
+    QFile(log).open(QIODevice::WriteOnly);
+    struct stat status = {};
+    QCOMPARE(stat(QFile::encodeName(log).constData(), &status), 0);
+    QProcessEnvironment env = environment({});
+    if (journal == "LOG")
+        journal = QString("%1:%2").arg(status.st_dev).arg(status.st_ino);
+    if (!journal.isEmpty())
+        env.insert("JOURNAL_STREAM", journal);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(log, QIODevice::Append);
+    process.start(
+        QStringLiteral(CAPTURE_EXE), {"--device", "none", "--no-upload", "--dir", s_out->path()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+
+    const QStringList written = rawLines(fixture::readAll(log));
+    QCOMPARE(lines(fixture::readAll(log)).mid(0, 3), NoVideoCycle);
+    QCOMPARE(written.size(), 4);
+    for (const QString &line : written)
+        QVERIFY2(Stamp.match(line).hasMatch() == stamped, qPrintable(line));
 }
 
 // Under cron the environment is almost empty; a run that goes well says nothing on standard

@@ -16,6 +16,7 @@ private slots:
     void deviceFrameSize();
     void upload_data();
     void upload();
+    void serverAdviceIsPrinted();
     void unwritableFolderFails();
     void clearRegistryTitleCapturesNothing();
     void countRepeats();
@@ -25,9 +26,13 @@ private slots:
     void unreadableSettingsRefused_data();
     void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
+    void journalLinesAreNotStamped_data();
+    void journalLinesAreNotStamped();
     void quietUnderCron();
     void placeholderServerIsNotTried();
     void cameraGapAndReturn();
+    void archiveForTheRun();
+    void archiveFailureIsReported();
     void onMotionCapturesWhileTheObjectCrosses();
     void onMotionIgnoresLight();
     void onMotionUsesTheStoredMask_data();

@@ -1,7 +1,8 @@
 #include "TestMain.h"
 
 #include "CaptureCommandTest.h"
+#include "TimeLapseCommandTest.h"
 
 #include <QGuiApplication>
 
-VD_TEST_MAIN(QGuiApplication, CaptureCommandTest)
+VD_TEST_MAIN(QGuiApplication, CaptureCommandTest, TimeLapseCommandTest)

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "DateTimeText.h"
+#include "ProgramData.h"
 #include "StartupSequence.h"
 #include "WorkingFolder.h"
 
@@ -21,6 +22,7 @@ private slots:
     void workingFolderIsTheProgramFolderWhenWritable();
     void workingFolderFallsBackToUserData();
     void defaultSoundsAreCopiedOnce();
+    void installedCopyWritesOnlyToUserData();
 };
 
 void CoreTest::generalDate_data()
@@ -152,6 +154,35 @@ void CoreTest::defaultSoundsAreCopiedOnce()
     QCOMPARE(camera.readAll(), QByteArray("/camera.wav"));
     QVERIFY(mine.open(QIODevice::ReadOnly));
     QCOMPARE(mine.readAll(), QByteArray("the user's own"));
+}
+
+// An installed copy takes its sounds from <prefix>/share/vuestrel-divo and keeps its files in
+// the user's data folder, even where its bin folder is writable (as it is for root): files
+// left in /usr/bin would outlive the package. A build tree keeps both beside the executable.
+void CoreTest::installedCopyWritesOnlyToUserData()
+{
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath("bin");
+    const QString share = prefix.filePath("share/vuestrel-divo");
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(share));
+    QCOMPARE(ProgramData::installed(bin), true);
+    QCOMPARE(ProgramData::folder(bin), share);
+    QCOMPARE(ProgramData::installed(share), false); // a build tree: data beside the programs
+    QCOMPARE(ProgramData::folder(share), share);
+
+    QFile sound(share + "/camera.wav");
+    QVERIFY(sound.open(QIODevice::WriteOnly));
+    sound.write("packaged shutter");
+    sound.close();
+    const QString data
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Vuestrel-Divo";
+    QFile::remove(data + "/camera.wav");
+
+    QCOMPARE(WorkingFolder::choose(bin), data);
+    QFile copied(data + "/camera.wav");
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("packaged shutter"));
+    QCOMPARE(QDir(bin).isEmpty(), true);
 }
 
 VD_TEST_MAIN(QCoreApplication, CoreTest)

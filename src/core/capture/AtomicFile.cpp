@@ -1,7 +1,19 @@
 #include "AtomicFile.h"
 
+#include "BackgroundSync.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace AtomicFile {
 
@@ -22,7 +34,72 @@ bool writeAll(QSaveFile &file, QByteArrayView bytes)
     return true;
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Beside the file, so that the rename stays on one file system; a random name, so that two
+// programs writing the same picture never share a temporary file.
+std::pair<QString, int> createTemporary(const QString &path)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QStringLiteral("%1.%2").arg(path).arg(
+            QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd = ::open(QFile::encodeName(name).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); // the umask applies, as for any file
+        if (fd >= 0 || errno != EEXIST)
+            return {name, fd};
+    }
+    return {QString(), -1};
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// A file being replaced keeps its permissions, as QSaveFile keeps them: a web server that
+// could read the old picture can read the new one.
+bool keepPermissions(int fd, const QString &path)
+{
+    struct stat old = {};
+    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return errno == ENOENT;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+FileWriteResult failAndRemove(const QString &path, const QString &temporary, int fd)
+{
+    const QString reason = systemError(errno);
+    ::close(fd);
+    ::unlink(QFile::encodeName(temporary).constData());
+    return FileWriteResult::failure(path, reason);
+}
+
 } // namespace
+
+FileWriteResult write(const QString &path, QByteArrayView bytes, BackgroundSync &sync)
+{
+    const auto [temporary, fd] = createTemporary(path);
+    if (fd < 0)
+        return FileWriteResult::failure(path, systemError(errno));
+    if (!writeAll(fd, bytes) || !keepPermissions(fd, path))
+        return failAndRemove(path, temporary, fd);
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()))
+        return failAndRemove(path, temporary, fd);
+    sync.flushLater(QFileInfo(path).absoluteFilePath(), fd);
+    return FileWriteResult::success();
+}
 
 FileWriteResult write(const QString &path, QByteArrayView bytes)
 {

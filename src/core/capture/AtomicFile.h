@@ -2,6 +2,8 @@
 
 #include "FileWriteResult.h"
 
+class BackgroundSync;
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -16,5 +18,12 @@ FileWriteResult write(const QString &path, QByteArrayView bytes);
 // The same, but a file that already holds exactly these bytes is left alone: rewriting it
 // would cost a disk sync and change nothing a reader can see.
 FileWriteResult writeIfChanged(const QString &path, QByteArrayView bytes);
+
+// The same as write(), for a file rewritten over and over (the published picture): the
+// flush to the disk is left to `sync`, so the caller does not wait for the disk. Readers see
+// the new file whole at once; after a power cut the disk holds the old or the new one whole
+// (the file systems Linux installs by default flush a file renamed over another before the
+// rename, and `sync` flushes it a moment later).
+FileWriteResult write(const QString &path, QByteArrayView bytes, BackgroundSync &sync);
 
 } // namespace AtomicFile

@@ -36,6 +36,7 @@ CaptureCycle::Outcome CaptureCycle::run(
     }
     out.jpegWritten = true;
     out.statusLines << jpegSavedLine();
+    archivePicture(options, moment, out);
     if (const FileWriteResult page = savePage(options); !page.ok()) {
         out.error = page.error;
         return out;
@@ -95,6 +96,19 @@ FileWriteResult CaptureCycle::savePage(const CaptureOptions &options)
         return {QStringLiteral("No web page file name is set")};
     return SingleImagePage::write(resolve(options.htmlFile),
         {options.caption.title, options.imageFile, options.iWidth, options.iHeight});
+}
+
+// The archive is a keepsake, not part of what is published: when it fails, the picture,
+// the page and the upload still go ahead, and the reason is kept apart for one status line.
+void CaptureCycle::archivePicture(
+    const CaptureOptions &options, const QDateTime &moment, Outcome &out)
+{
+    if (!options.archive.enabled)
+        return;
+    const PictureArchive::Result kept = m_archive.keep(out.imagePath, options.archive, moment);
+    if (!kept.path.isEmpty())
+        out.statusLines << archivedLine(kept.path);
+    out.archiveError = kept.error;
 }
 
 QString CaptureCycle::dateTimeText(const QDateTime &moment) const

@@ -3,6 +3,7 @@
 #include "CaptureOptions.h"
 #include "FileWriteResult.h"
 #include "ImageFileWriter.h"
+#include "archive/PictureArchive.h"
 #include "publish/FtpUploadRequest.h"
 
 #include <QDateTime>
@@ -18,9 +19,9 @@ class CameraSession;
 
 // The steps of one capture cycle that the window and the headless command share: take the
 // picture (or the no-video picture), draw the captions, write the JPEG and the web page
-// that shows it. What follows, the upload, is described by uploadRequest(). Relative file
-// names resolve against the working folder. Keep one cycle for repeated captures: it
-// reuses its encoder.
+// that shows it, and keep the picture in the archive. What follows, the upload, is described by
+// uploadRequest(). Relative file names resolve against the working folder. Keep one cycle for
+// repeated captures: it reuses its encoder.
 class CaptureCycle
 {
 public:
@@ -34,6 +35,7 @@ public:
         bool jpegWritten = false;
         QString imagePath; // where the JPEG and the page are, absolute
         QString pagePath;
+        QString archiveError; // the picture was published but not archived, and why
 
         bool ok() const { return error.isEmpty(); }
     };
@@ -68,13 +70,21 @@ public:
     {
         return QStringLiteral("Single image HTML file saved locally");
     }
+    static QString archivedLine(const QString &path)
+    {
+        return QStringLiteral("Image archived as ") + path;
+    }
     static constexpr int jpegQuality = 95;
+
+    PictureArchive &archive() { return m_archive; }
 
 private:
     FileWriteResult saveJpeg(const QImage &composed, const CaptureOptions &options);
     FileWriteResult savePage(const CaptureOptions &options);
+    void archivePicture(const CaptureOptions &options, const QDateTime &moment, Outcome &out);
 
     QDir m_folder;
     QLocale m_locale;
     ImageFileWriter m_writer;
+    PictureArchive m_archive;
 };

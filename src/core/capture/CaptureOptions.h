@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptionOptions.h"
+#include "archive/ArchiveOptions.h"
 
 #include <QString>
 
@@ -19,4 +20,5 @@ struct CaptureOptions
     QString folder;
     QString user;
     QString password;
+    ArchiveOptions archive; // off unless asked for
 };

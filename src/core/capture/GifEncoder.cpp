@@ -1,5 +1,7 @@
 #include "GifEncoder.h"
 
+#include "AtomicFile.h"
+
 #include <gif_lib.h>
 #include <libimagequant.h>
 
@@ -111,3 +113,11 @@ Encoded encode(const QImage &image)
 }
 
 } // namespace GifEncoder
+
+FileWriteResult GifEncoder::save(const QImage &image, const QString &path)
+{
+    const Encoded gif = encode(image);
+    if (!gif.error.isEmpty())
+        return FileWriteResult::failure(path, gif.error);
+    return AtomicFile::write(path, gif.bytes);
+}

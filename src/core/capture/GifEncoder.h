@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileWriteResult.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -15,5 +17,7 @@ struct Encoded
 };
 
 Encoded encode(const QImage &image);
+// Encodes and replaces the file whole.
+FileWriteResult save(const QImage &image, const QString &path);
 
 } // namespace GifEncoder

@@ -1,7 +1,6 @@
 #include "ImageFileWriter.h"
 
 #include "AtomicFile.h"
-#include "GifEncoder.h"
 
 #include <QBuffer>
 
@@ -10,7 +9,7 @@ FileWriteResult ImageFileWriter::saveJpeg(const QImage &image, const QString &pa
     const JpegEncoder::Encoded jpeg = m_jpeg.encode(image, quality);
     if (!jpeg.error.isEmpty())
         return FileWriteResult::failure(path, jpeg.error);
-    return AtomicFile::write(path, jpeg.bytes);
+    return AtomicFile::write(path, jpeg.bytes, m_sync);
 }
 
 FileWriteResult ImageFileWriter::saveBmp(const QImage &image, const QString &path)
@@ -26,12 +25,4 @@ FileWriteResult ImageFileWriter::saveBmp(const QImage &image, const QString &pat
     if (!source.save(&buffer, "BMP"))
         return FileWriteResult::failure(path, QStringLiteral("the BMP encoder failed"));
     return AtomicFile::write(path, bytes);
-}
-
-FileWriteResult ImageFileWriter::saveGif(const QImage &image, const QString &path)
-{
-    const GifEncoder::Encoded gif = GifEncoder::encode(image);
-    if (!gif.error.isEmpty())
-        return FileWriteResult::failure(path, gif.error);
-    return AtomicFile::write(path, gif.bytes);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BackgroundSync.h"
 #include "FileWriteResult.h"
+#include "GifEncoder.h"
 #include "JpegEncoder.h"
 
 #include <QImage>
@@ -16,9 +18,14 @@ public:
     FileWriteResult saveJpeg(const QImage &image, const QString &path, int quality);
     // Uncompressed, 24 bits per pixel.
     static FileWriteResult saveBmp(const QImage &image, const QString &path);
-    // At most 256 colours, from the best palette for this picture.
-    static FileWriteResult saveGif(const QImage &image, const QString &path);
+    // At most 256 colours, from the best palette for this picture. Written in line, so that
+    // a program that saves no GIF does not load the GIF libraries.
+    static FileWriteResult saveGif(const QImage &image, const QString &path)
+    {
+        return GifEncoder::save(image, path);
+    }
 
 private:
     JpegEncoder m_jpeg;
+    BackgroundSync m_sync; // the JPEG is rewritten every cycle: no waiting for the disk
 };

@@ -1,5 +1,6 @@
 #include "StoredCaptureSettings.h"
 
+#include "archive/ArchiveSettings.h"
 #include "settings/DesignedControls.h"
 #include "settings/SettingsConversion.h"
 #include "settings/SettingsReader.h"
@@ -90,10 +91,24 @@ CaptionOptions captionOptions(const Reader &r)
 
 } // namespace
 
+// The password is left out: it is read when an upload is about to happen, so that a run
+// that uploads nothing never asks the keyring.
 CaptureOptions StoredCaptureSettings::read()
 {
     SettingsReader reader;
-    return fromTexts([&reader](const SettingKey &key) { return reader.text(key); });
+    CaptureOptions options = fromTexts([&reader](const SettingKey &key) -> std::optional<QString> {
+        if (key.kind == SettingKind::ProtectedText)
+            return std::nullopt;
+        return reader.text(key);
+    });
+    options.archive = ArchiveSettings::read();
+    return options;
+}
+
+QString StoredCaptureSettings::readPassword()
+{
+    const SettingKey *key = SettingsTable::find(QStringLiteral("Password"));
+    return SettingsReader().text(*key).value_or(QString());
 }
 
 CaptureOptions StoredCaptureSettings::fromTexts(const TextSource &source)

@@ -19,8 +19,10 @@ public:
     // stored there cannot be read as text.
     using TextSource = std::function<std::optional<QString>(const SettingKey &key)>;
 
-    // From the settings file, and the keyring for the password.
+    // From the settings file (with its archive group), without the password.
     static CaptureOptions read();
+    // From the keyring, or the settings file where an older run left it.
+    static QString readPassword();
     static CaptureOptions fromTexts(const TextSource &source);
 
     // The font list's entry for a stored face: the face itself when the list holds it in

@@ -1,5 +1,7 @@
 #include "OnlineUpdate.h"
 
+#include "ProgramData.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,15 @@ OnlineUpdate::Failure OnlineUpdate::replaceUpdater(const QString &programFolder)
         return QStringLiteral("Cannot rename %1 to %2: %3")
             .arg(replacement, updater.fileName(), update.errorString());
     return std::nullopt;
+}
+
+std::optional<QString> OnlineUpdate::packageManagedNote(const QString &programFolder)
+{
+    if (!ProgramData::installed(programFolder))
+        return std::nullopt;
+    return QStringLiteral("This copy of Vuestrel-Divo was installed as a package, so it is "
+                          "updated by your system's package manager (Software, or "
+                          "\"sudo apt update && sudo apt upgrade\"), not from this menu.");
 }
 
 // A fixed absolute path with no arguments, started directly: no shell can reinterpret it.

@@ -27,6 +27,11 @@ public:
     // lives where it cannot write (an installed copy), and no updater could replace it there.
     Failure run(const QString &programFolder, const QString &filesFolder) const;
 
+    // An installed copy (a Debian package) is kept up to date by the package manager that
+    // installed it: no updater lies beside it, and nothing may replace files a package owns.
+    // For such a copy this is the text to show instead of handing over; else nullopt.
+    static std::optional<QString> packageManagedNote(const QString &programFolder);
+
     static bool startDetached(const QString &program, const QString &workingFolder);
 
 private:

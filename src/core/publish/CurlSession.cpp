@@ -45,18 +45,51 @@ size_t CurlSession::discard(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
-// Only the verb is kept: the argument of PASS is the password.
+// The password is the argument of PASS: only the verb of that command is kept.
 int CurlSession::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session)
 {
     auto *self = static_cast<CurlSession *>(session);
-    const QByteArray line(data, qsizetype(std::min<size_t>(size, 64)));
+    const QByteArray line = QByteArray(data, qsizetype(std::min<size_t>(size, 512))).trimmed();
     if (type == CURLINFO_HEADER_OUT) {
-        self->m_lastCommand = QString::fromLatin1(line.left(line.indexOf(' '))).trimmed();
+        self->m_lastCommand = QString::fromLatin1(line.left(line.indexOf(' ')));
         self->m_lastCommandReply = 0;
-    } else if (type == CURLINFO_HEADER_IN && line.size() >= 4 && line.at(3) == ' ') {
-        self->m_lastCommandReply = line.left(3).toLong(); // the last line of a reply
+        const QString kept = self->m_lastCommand.compare(u"PASS", Qt::CaseInsensitive) == 0
+            ? self->m_lastCommand
+            : QString::fromUtf8(line);
+        self->m_replies.append({kept, QString()});
+        self->m_replyComplete = true;
+    } else if (type == CURLINFO_HEADER_IN) {
+        self->noteReply(line);
     }
     return 0;
+}
+
+// A reply may run over several lines ("530-First" ... "530 Last"); its text is all of them.
+void CurlSession::noteReply(const QByteArray &line)
+{
+    if (line.size() < 3)
+        return;
+    const QString text = QString::fromUtf8(line);
+    const bool coded = line.size() >= 4 && (line.at(3) == '-' || line.at(3) == ' ');
+    if (m_replyComplete)
+        m_lastReplyText = text.left(3) + u' ' + text.mid(4);
+    else
+        m_lastReplyText
+            += u' ' + (coded && text.left(3) == m_lastReplyText.left(3) ? text.mid(4) : text);
+    m_replyComplete = line.size() == 3 || line.at(3) == ' ';
+    if (!m_replyComplete)
+        return;
+    m_lastCommandReply = line.left(3).toLong();
+    if (!m_replies.isEmpty() && m_replies.last().second.isEmpty())
+        m_replies.last().second = m_lastReplyText;
+}
+
+QString CurlSession::replyTo(const QString &commandLine) const
+{
+    for (auto it = m_replies.crbegin(); it != m_replies.crend(); ++it)
+        if (it->first == commandLine)
+            return it->second;
+    return QString();
 }
 
 CurlSession::~CurlSession()
@@ -93,6 +126,9 @@ FtpResult CurlSession::perform(const QString &what, const QString &secret)
     m_errorText[0] = '\0';
     m_lastCommand.clear();
     m_lastCommandReply = 0;
+    m_lastReplyText.clear();
+    m_replyComplete = true;
+    m_replies.clear();
     const CURLcode code = curl_easy_perform(m_handle);
     if (code == CURLE_OK)
         return FtpResult::success();
@@ -104,6 +140,12 @@ FtpResult CurlSession::perform(const QString &what, const QString &secret)
     const QString codes = reply > 0
         ? QStringLiteral("server reply %1, libcurl error %2").arg(reply).arg(int(code))
         : QStringLiteral("libcurl error %1").arg(int(code));
-    return FtpResult::failure(
+    FtpResult result = FtpResult::failure(
         masked(QStringLiteral("%1: %2 (%3)").arg(what, reason, codes), secret), int(code), reply);
+    // Only a refusal explains a failure; "226 Transfer complete" before a time-out does not.
+    if (m_lastReplyText.size() > 4 && m_lastReplyText.front() >= u'4')
+        result.serverText = masked(m_lastReplyText, secret);
+    if (!result.serverText.isEmpty())
+        result.error += QStringLiteral(". The server said: \"%1\"").arg(result.serverText);
+    return result;
 }

@@ -3,11 +3,13 @@
 #include "FtpResult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 #include <curl/curl.h>
 
 #include <memory>
+#include <utility>
 
 // One libcurl easy handle and the connection it keeps between transfers. Owns the option
 // strings and lists it hands to libcurl, and turns libcurl's failures into FtpResults.
@@ -36,6 +38,12 @@ public:
     // only as "a quote command failed"; this tells which one.
     QString lastCommand() const { return m_lastCommand; }
     long lastCommandReply() const { return m_lastCommandReply; }
+    // The server's own words in its last reply of the last transfer ("553 Prohibited file
+    // name: x"), which say more than any code: why a login needs TLS, which name it refuses.
+    QString lastReplyText() const { return m_lastReplyText; }
+    // The last reply the server gave to a command of the last transfer, starting with its
+    // code ("500 Unknown SITE command"); empty when that command was not sent or not answered.
+    QString replyTo(const QString &commandLine) const;
 
 private:
     struct SlistFree
@@ -47,8 +55,13 @@ private:
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
 
     CURL *m_handle = nullptr;
+    void noteReply(const QByteArray &line);
+
     QString m_lastCommand;
     long m_lastCommandReply = 0;
+    QString m_lastReplyText;
+    bool m_replyComplete = true; // the next reply line starts a new reply
+    QList<std::pair<QString, QString>> m_replies; // command line without argument secrets → reply
     char m_errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<curl_slist, SlistFree> m_quote;
     std::unique_ptr<curl_slist, SlistFree> m_postQuote;

@@ -3,9 +3,12 @@
 #include "CurlSession.h"
 #include "RemoteTarget.h"
 #include "SftpPosixRename.h"
+#include "SshKnownHosts.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 
 // libcurl calls back into the client through these.
 struct FtpClientCallbacks
@@ -32,28 +35,46 @@ struct FtpClientCallbacks
 
 namespace {
 
-QString sshKeyscanCommand(const ServerAddress &server)
+// Only the key types libssh2 1.10 can check against OpenSSH 9: it cannot verify ssh-rsa
+// with the SHA-2 signatures that OpenSSH now insists on.
+QString sshKeyscanCommand(const ServerAddress &server, const QString &knownHosts)
 {
     const QString port = server.effectivePort() == 22
         ? QString()
         : QStringLiteral("-p %1 ").arg(server.effectivePort());
     QString host = server.host;
     host.remove(u'[').remove(u']');
-    return QStringLiteral("ssh-keyscan %1%2 >> %3").arg(port, host);
+    return QStringLiteral("ssh-keyscan -t ed25519,ecdsa %1%2 >> %3").arg(port, host, knownHosts);
+}
+
+QString sshKeygenRemoveCommand(const ServerAddress &server, const QString &knownHosts)
+{
+    const QString pattern = SshKnownHosts::hostPattern(server.host, server.effectivePort());
+    const QString quoted = pattern.startsWith(u'[') ? u'\'' + pattern + u'\'' : pattern;
+    return QStringLiteral("ssh-keygen -R %1 -f %2").arg(quoted, knownHosts);
 }
 
 QString hostKeyAdvice(const ServerAddress &server, int match, const QString &knownHosts)
 {
-    const QString add = sshKeyscanCommand(server).arg(knownHosts);
+    const QString add = sshKeyscanCommand(server, knownHosts);
     if (match == CURLKHMATCH_MISMATCH)
         return QStringLiteral("The SSH host key of %1 has changed since it was trusted in %2. "
-                              "If the server really got a new key, remove the old one with "
-                              "ssh-keygen -R and add the new one with: %3")
-            .arg(server.host, knownHosts, add);
+                              "If the server really got a new key, remove the old one with: %3 "
+                              "and add the new one with: %4")
+            .arg(server.host, knownHosts, sshKeygenRemoveCommand(server, knownHosts), add);
     return QStringLiteral("The SSH host key of %1 is not in %2, so the server cannot be "
                           "trusted yet. Check the key's fingerprint with the server's owner, "
                           "then trust it with: %3")
         .arg(server.host, knownHosts, add);
+}
+
+// How servers word a refused clear-text login: "Non-anonymous sessions must use encryption.",
+// "SSL/TLS required on the control channel", "Sorry, cleartext sessions ... are not accepted".
+bool wantsTls(const QString &serverText)
+{
+    static const QRegularExpression words(QStringLiteral("\\b(TLS|SSL|encrypt\\w*|cleartext)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(serverText).hasMatch();
 }
 
 } // namespace
@@ -73,22 +94,55 @@ FtpResult FtpClient::Connect()
     if (!parsed.address)
         return FtpResult::failure(parsed.error);
     m_server = parsed.address;
+    if (m_server->protocol == ServerAddress::Protocol::Sftp)
+        return logInOverSsh();
+    return logIn(nullptr);
+}
+
+FtpResult FtpClient::logIn(const SshLoginMethod *method)
+{
     auto session = std::make_unique<CurlSession>();
     if (!session->isValid())
         return FtpResult::failure(QStringLiteral("libcurl could not start a session"));
-    configure(*session);
+    configure(*session, method);
     // Asking for nothing but the login folder makes libcurl log in and stop there.
-    session->setText(CURLOPT_URL,
-        url(m_server->protocol == ServerAddress::Protocol::Sftp ? QStringLiteral("/~/")
-                                                                : QStringLiteral("/")));
+    session->setText(CURLOPT_URL, url(method ? QStringLiteral("/~/") : QStringLiteral("/")));
     session->set(CURLOPT_NOBODY, 1L);
     m_hostKeyMatch = -1;
     const QString what
         = QStringLiteral("Cannot log in to %1 as \"%2\"").arg(m_server->displayName(), m_userName);
-    const FtpResult result = explained(session->perform(what, m_password));
+    FtpResult result = explained(session->perform(what, m_password));
     if (result.ok())
         m_session = std::move(session);
     return result;
+}
+
+// One way at a time, each on a connection of its own, as libcurl would otherwise send the
+// password before asking the agent. The way that worked last time goes first, so a steady
+// set-up costs a single login.
+FtpResult FtpClient::logInOverSsh()
+{
+    QList<SshLoginMethod> methods = SshLoginMethod::candidates(m_limits.sshPrivateKeyFile);
+    if (m_sshLogin && methods.contains(*m_sshLogin))
+        methods.move(methods.indexOf(*m_sshLogin), 0);
+    QStringList tried;
+    for (const SshLoginMethod &method : std::as_const(methods)) {
+        FtpResult result = logIn(&method);
+        tried << method.describe();
+        if (result.ok()) {
+            if (!m_sshLogin || !(*m_sshLogin == method))
+                result.notes << QStringLiteral("Logged in to %1 as \"%2\" with %3")
+                                    .arg(m_server->displayName(), m_userName, method.describe());
+            m_sshLogin = method;
+            return result;
+        }
+        if (result.curlCode != CURLE_LOGIN_DENIED || aborted() || &method == &methods.last()) {
+            if (result.curlCode == CURLE_LOGIN_DENIED)
+                result.error += QStringLiteral(" Tried %1.").arg(tried.join(QStringLiteral(", ")));
+            return result;
+        }
+    }
+    return FtpResult::failure(QStringLiteral("No way to log in")); // candidates() is never empty
 }
 
 FtpResult FtpClient::PutFile()
@@ -106,10 +160,12 @@ FtpResult FtpClient::PutFile()
         return FtpResult::failure(QStringLiteral("Cannot read %1: %2")
                                       .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
     FtpResult result = upload(*made.target, file);
+    const QStringList notes = permissionsNote(*made.target);
     if (result.curlCode == CURLE_QUOTE_ERROR && refusedOnlyBecauseItExists(*made.target))
         result = replace(*made.target);
     if (!result.ok())
         removeTemporary(*made.target);
+    result.notes = notes + result.notes;
     return result;
 }
 
@@ -119,7 +175,7 @@ FtpResult FtpClient::Disconnect()
     return FtpResult::success();
 }
 
-void FtpClient::configure(CurlSession &session)
+void FtpClient::configure(CurlSession &session, const SshLoginMethod *method)
 {
     session.setText(CURLOPT_USERNAME, m_userName);
     session.setText(CURLOPT_PASSWORD, m_password);
@@ -134,8 +190,8 @@ void FtpClient::configure(CurlSession &session)
     session.set(CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     if (m_server->protocol == ServerAddress::Protocol::ExplicitFtps)
         configureTls(session);
-    if (m_server->protocol == ServerAddress::Protocol::Sftp)
-        configureSsh(session);
+    if (method)
+        configureSsh(session, *method);
 }
 
 void FtpClient::configureTls(CurlSession &session) const
@@ -152,16 +208,33 @@ void FtpClient::configureTls(CurlSession &session) const
         session.setText(CURLOPT_CAPATH, folder);
 }
 
-void FtpClient::configureSsh(CurlSession &session)
+void FtpClient::configureSsh(CurlSession &session, const SshLoginMethod &method)
 {
-    session.set(CURLOPT_SSH_AUTH_TYPES,
-        long(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD
-            | CURLSSH_AUTH_AGENT));
-    session.setText(CURLOPT_SSH_KNOWNHOSTS, m_limits.knownHostsPath());
+    using Kind = SshLoginMethod::Kind;
+    const long types = method.kind == Kind::Agent ? CURLSSH_AUTH_AGENT
+        : method.kind == Kind::KeyFile            ? CURLSSH_AUTH_PUBLICKEY
+                                                  : CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+    session.set(CURLOPT_SSH_AUTH_TYPES, types);
+    if (method.kind == Kind::KeyFile)
+        session.setText(CURLOPT_SSH_PRIVATE_KEYFILE, method.keyFile);
+    session.setText(CURLOPT_SSH_KNOWNHOSTS, knownHostsForLibcurl());
     session.set(CURLOPT_SSH_KEYFUNCTION, &FtpClientCallbacks::onHostKey);
     session.set(CURLOPT_SSH_KEYDATA, this);
-    if (!m_limits.sshPrivateKeyFile.isEmpty())
-        session.setText(CURLOPT_SSH_PRIVATE_KEYFILE, m_limits.sshPrivateKeyFile);
+}
+
+// libcurl asks the server only for the key type of the first known_hosts line naming it: a
+// private copy with the strongest line first. The user's file is never written.
+QString FtpClient::knownHostsForLibcurl()
+{
+    QFile original(m_limits.knownHostsPath());
+    if (!original.open(QIODevice::ReadOnly))
+        return original.fileName(); // the host key check then explains what is missing
+    const SshKnownHosts known(original.readAll(), m_server->host, m_server->effectivePort());
+    m_knownHostsCopy = std::make_unique<QTemporaryFile>();
+    if (!m_knownHostsCopy->open() || m_knownHostsCopy->write(known.strongestFirst()) < 0
+        || !m_knownHostsCopy->flush())
+        return original.fileName();
+    return m_knownHostsCopy->fileName();
 }
 
 QString FtpClient::url(const QString &path) const
@@ -177,7 +250,7 @@ FtpResult FtpClient::upload(const RemoteTarget &target, QFile &file)
     m_session->set(CURLOPT_READFUNCTION, &FtpClientCallbacks::onRead);
     m_session->set(CURLOPT_READDATA, static_cast<void *>(&file));
     m_session->set(CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    m_session->setCommands(CURLOPT_POSTQUOTE, target.renameCommands());
+    m_session->setCommands(CURLOPT_POSTQUOTE, target.publishCommands());
     const QString what = QStringLiteral("Cannot upload %1 to %2 on %3")
                              .arg(m_localFile, target.finalName(), m_server->displayName());
     const FtpResult result = explained(m_session->perform(what, m_password));
@@ -215,6 +288,7 @@ bool FtpClient::exists(const RemoteTarget &target, const QString &name)
 // a visitor may still find no picture in that moment.
 FtpResult FtpClient::replace(const RemoteTarget &target)
 {
+    QString whyNotAtomic;
     if (m_server->protocol == ServerAddress::Protocol::Sftp) {
         const SftpPosixRename::Result atomic = SftpPosixRename::rename(
             sshLogin(), target.sftpPath(target.tempName()), target.sftpPath(target.finalName()));
@@ -225,13 +299,50 @@ FtpResult FtpClient::replace(const RemoteTarget &target)
                 QStringLiteral("Cannot replace %1 on %2 with the uploaded "
                                "copy: %3")
                     .arg(target.finalName(), m_server->displayName(), atomic.reason));
+        whyNotAtomic = atomic.reason;
     }
     m_session->setText(CURLOPT_URL, url(target.folderUrlPath()));
     m_session->set(CURLOPT_NOBODY, 1L);
     m_session->setCommands(CURLOPT_POSTQUOTE, target.replaceCommands());
     const QString what = QStringLiteral("Cannot replace %1 on %2 with the uploaded copy")
                              .arg(target.finalName(), m_server->displayName());
-    return m_session->perform(what, m_password);
+    FtpResult result = m_session->perform(what, m_password);
+    if (result.ok() && m_gapNotedFor != m_server->displayName()) {
+        m_gapNotedFor = m_server->displayName();
+        result.notes << gapNote(whyNotAtomic);
+    }
+    return result;
+}
+
+// Said once: the user can only act on it on the server, and it happens at every upload.
+QString FtpClient::gapNote(const QString &whyNotAtomic) const
+{
+    const QString setting = m_server->protocol == ServerAddress::Protocol::Sftp
+        ? QStringLiteral("an SFTP server that offers posix-rename@openssh.com (OpenSSH, "
+                         "proftpd's mod_sftp) replaces it in one step")
+        : QStringLiteral("let the server overwrite files (proftpd: AllowOverwrite on)");
+    return QStringLiteral("%1 will not rename the new picture over the old one%2, so the old "
+                          "one is deleted first and a visitor may briefly find no picture. To "
+                          "close that gap, %3.")
+        .arg(m_server->displayName(),
+            whyNotAtomic.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(whyNotAtomic),
+            setting);
+}
+
+// Only FTP servers answer the quote commands in words; an SFTP refusal goes unseen.
+QStringList FtpClient::permissionsNote(const RemoteTarget &target)
+{
+    if (m_server->protocol == ServerAddress::Protocol::Sftp
+        || m_permissionsNotedFor == m_server->displayName())
+        return {};
+    const QString reply = m_session->replyTo(target.chmodCommand());
+    if (reply.isEmpty() || reply.front() < u'4')
+        return {};
+    m_permissionsNotedFor = m_server->displayName();
+    return {QStringLiteral("%1 did not make the picture readable to all (%2: \"%3\"). If the "
+                           "web site cannot show it, allow SITE CHMOD on the server or give it "
+                           "a umask of 022 (vsftpd: local_umask=022).")
+                .arg(m_server->displayName(), target.chmodCommand(), reply)};
 }
 
 // Best effort after a failure, and bounded by a few seconds, connecting again included: the
@@ -253,7 +364,7 @@ void FtpClient::removeTemporary(const RemoteTarget &target)
 
 SftpPosixRename::Login FtpClient::sshLogin() const
 {
-    return {*m_server, m_userName, m_password, m_limits.sshPrivateKeyFile,
+    return {*m_server, m_userName, m_password, m_sshLogin.value_or(SshLoginMethod()),
         m_limits.knownHostsPath(), m_limits.connectTimeout, m_limits.stallTimeout};
 }
 
@@ -264,7 +375,13 @@ FtpResult FtpClient::cancelled()
 
 FtpResult FtpClient::explained(FtpResult result) const
 {
-    if (result.ok() || m_hostKeyMatch < 0 || m_hostKeyMatch == CURLKHMATCH_OK)
+    if (result.ok())
+        return result;
+    if (m_server->protocol == ServerAddress::Protocol::Ftp && wantsTls(result.serverText))
+        result.error += QStringLiteral(" The server wants an encrypted connection: write the "
+                                       "server as ftps://%1 to use FTP over TLS.")
+                            .arg(m_server->urlAuthority());
+    if (m_hostKeyMatch < 0 || m_hostKeyMatch == CURLKHMATCH_OK)
         return result;
     result.error = hostKeyAdvice(*m_server, m_hostKeyMatch, m_limits.knownHostsPath())
         + QStringLiteral(" (") + result.error + u')';

@@ -4,8 +4,10 @@
 #include "FtpResult.h"
 #include "ServerAddress.h"
 #include "SftpPosixRename.h"
+#include "SshLoginMethod.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -13,6 +15,7 @@
 
 class CurlSession;
 class QFile;
+class QTemporaryFile;
 class RemoteTarget;
 
 // The window's FTP component: set the properties, then Connect, PutFile, Disconnect. Plain
@@ -47,14 +50,19 @@ public:
     void abortWhen(const std::atomic_bool *flag) { m_abortFlag = flag; }
 
 private:
-    void configure(CurlSession &session);
+    FtpResult logIn(const SshLoginMethod *method); // null for FTP
+    FtpResult logInOverSsh();
+    void configure(CurlSession &session, const SshLoginMethod *method);
     void configureTls(CurlSession &session) const;
-    void configureSsh(CurlSession &session);
+    void configureSsh(CurlSession &session, const SshLoginMethod &method);
+    QString knownHostsForLibcurl();
     QString url(const QString &path) const;
     FtpResult upload(const RemoteTarget &target, QFile &file);
     bool refusedOnlyBecauseItExists(const RemoteTarget &target);
     bool exists(const RemoteTarget &target, const QString &name);
     FtpResult replace(const RemoteTarget &target);
+    QString gapNote(const QString &whyNotAtomic) const;
+    QStringList permissionsNote(const RemoteTarget &target);
     SftpPosixRename::Login sshLogin() const;
     void removeTemporary(const RemoteTarget &target);
     FtpResult explained(FtpResult result) const;
@@ -72,8 +80,12 @@ private:
     QString m_remoteFile;
     std::optional<ServerAddress> m_server;
     std::unique_ptr<CurlSession> m_session;
+    std::optional<SshLoginMethod> m_sshLogin; // the way in that worked last
+    std::unique_ptr<QTemporaryFile> m_knownHostsCopy;
     int m_hostKeyMatch = -1; // curl_khmatch of the last SSH login, -1 before one
     std::atomic_bool m_aborted = false;
     const std::atomic_bool *m_abortFlag = nullptr;
     bool m_cleaningUp = false; // the clean-up after an abort is not itself aborted
+    QString m_gapNotedFor; // the server whose replace gap the user has been told of
+    QString m_permissionsNotedFor; // the server whose refused SITE CHMOD was reported
 };

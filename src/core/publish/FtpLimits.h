@@ -17,8 +17,8 @@ struct FtpLimits
     std::chrono::milliseconds cleanupTimeout{3000};
     // SSH host keys the user trusts; empty means ~/.ssh/known_hosts.
     QString knownHostsFile;
-    // Private key tried for SFTP before the password; empty means libcurl's default
-    // (~/.ssh/id_rsa when present).
+    // Private key tried for SFTP after the SSH agent and before the password; empty means
+    // ~/.ssh/id_ed25519, id_ecdsa and id_rsa, where present.
     QString sshPrivateKeyFile;
 
     QString knownHostsPath() const;

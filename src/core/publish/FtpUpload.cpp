@@ -1,10 +1,10 @@
 #include "FtpUpload.h"
 
-#include "UploadSequence.h"
+#include "TransferModule.h"
 
 FtpUpload::FtpUpload(FtpLimits limits, QObject *parent)
     : QObject(parent)
-    , m_client(std::move(limits))
+    , m_limits(std::move(limits))
 { }
 
 FtpUpload::~FtpUpload()
@@ -18,7 +18,8 @@ FtpUpload::~FtpUpload()
 void FtpUpload::abort()
 {
     m_aborted = true;
-    m_client.abort();
+    if (m_client)
+        m_client->abort();
 }
 
 bool FtpUpload::start(const FtpUploadRequest &request)
@@ -26,19 +27,28 @@ bool FtpUpload::start(const FtpUploadRequest &request)
     if (isRunning())
         return false;
     m_aborted = false;
-    m_client.resetAbort();
+    if (!m_client)
+        m_client = TransferModule::newUploader(m_limits);
+    if (m_client)
+        m_client->resetAbort();
     m_worker = std::thread([this, request] {
-        const FtpUploadOutcome outcome = run(request);
+        const FtpUploadOutcome outcome = m_client ? run(request) : notLoaded();
         QMetaObject::invokeMethod(
             this, [this, outcome] { end(outcome); }, Qt::QueuedConnection);
     });
     return true;
 }
 
+FtpUploadOutcome FtpUpload::notLoaded()
+{
+    return {
+        FtpUploadOutcome::Step::Connect, FtpResult::failure(TransferModule::unavailableReason())};
+}
+
 FtpUploadOutcome FtpUpload::run(const FtpUploadRequest &request)
 {
-    return UploadSequence::run(
-        m_client, request, [this] { return m_aborted.load(); },
+    return m_client->run(
+        request, [this] { return m_aborted.load(); },
         [this] { QMetaObject::invokeMethod(this, &FtpUpload::sent, Qt::QueuedConnection); });
 }
 

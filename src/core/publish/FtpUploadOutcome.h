@@ -3,6 +3,7 @@
 #include "FtpResult.h"
 
 #include <QMetaType>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +15,7 @@ struct FtpUploadOutcome
 
     std::optional<Step> failedStep; // empty when every step succeeded
     FtpResult result; // the failed step's reason
+    QStringList notes; // worth a status line, whether or not the upload went through
 
     bool ok() const { return !failedStep.has_value(); }
     bool sent() const { return ok() || failedStep == Step::Disconnect; }

@@ -47,7 +47,8 @@ RemoteTarget::Made RemoteTarget::make(
     target.m_finalName = path.mid(slash + 1);
     if (target.m_finalName.isEmpty())
         return {std::nullopt, QStringLiteral("No file name is set for the server")};
-    target.m_tempName = u'.' + target.m_finalName + QStringLiteral(".part");
+    // No leading dot: servers that forbid writing dot-files (pure-ftpd -x) refuse those.
+    target.m_tempName = target.m_finalName + QStringLiteral(".part");
     target.m_folder = slash < 0 ? QString() : withoutTrailingSlashes(path.left(slash + 1));
     return {target, QString()};
 }
@@ -105,9 +106,25 @@ QStringList RemoteTarget::renameCommands() const
     return {QStringLiteral("RNFR ") + m_tempName, QStringLiteral("RNTO ") + m_finalName};
 }
 
+QString RemoteTarget::chmodCommand() const
+{
+    return isSftp() ? QStringLiteral("chmod 644 ") + quotePath(m_tempName)
+                    : QStringLiteral("SITE CHMOD 644 ") + m_tempName;
+}
+
+// A server with a strict umask (vsftpd's default 077) creates the copy readable by its owner
+// only, and the rename would carry that over the published picture, so the web server could
+// no longer read it. Made readable before the rename, the picture is never unreadable; this
+// may fail without failing the upload.
+QStringList RemoteTarget::publishCommands() const
+{
+    return QStringList{u'*' + chmodCommand()} + renameCommands();
+}
+
 QStringList RemoteTarget::replaceCommands() const
 {
-    return QStringList{remove(m_finalName, true)} + renameCommands();
+    return QStringList{remove(m_finalName, true)}
+    + renameCommands(); // the copy is readable already
 }
 
 QStringList RemoteTarget::removeTempCommands() const

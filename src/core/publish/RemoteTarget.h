@@ -9,7 +9,7 @@
 
 // Where an upload goes on the server and the commands that put it in place. The folder is
 // used as a CWD would use it ("/folder/" from the server's root, "cam" from the login
-// folder); the file is first stored under a hidden temporary name beside the final one and
+// folder); the file is first stored under a temporary name beside the final one and
 // renamed over it, so a visitor never sees half a picture.
 class RemoteTarget
 {
@@ -28,6 +28,8 @@ public:
     QString folderUrlPath() const;
 
     QStringList renameCommands() const; // temporary → final
+    QStringList publishCommands() const; // the copy made readable to all, then the rename
+    QString chmodCommand() const; // as the server receives it, without the "may fail" mark
     QStringList replaceCommands() const; // for servers that will not rename over a file
     QStringList removeTempCommands() const; // best effort, never fails
 

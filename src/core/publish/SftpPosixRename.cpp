@@ -1,5 +1,7 @@
 #include "SftpPosixRename.h"
 
+#include "SshKnownHosts.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
@@ -138,6 +140,7 @@ public:
         // Everything up to a running SFTP channel is connecting, and a busy server may take
         // a while to start its session process.
         libssh2_session_set_timeout(m_session, long(login.connectTimeout.count()));
+        preferKnownKeyTypes(login);
         if (libssh2_session_handshake(m_session, m_fd) != 0)
             return failure(QStringLiteral("SSH handshake failed"));
         if (!hostKeyTrusted(login))
@@ -196,8 +199,12 @@ private:
         LIBSSH2_KNOWNHOSTS *known = libssh2_knownhost_init(m_session);
         if (!known)
             return false;
-        libssh2_knownhost_readfile(known, QFile::encodeName(login.knownHostsFile).constData(),
-            LIBSSH2_KNOWNHOST_FILE_OPENSSH);
+        // Line by line: libssh2 stops reading a file at the first key type it does not know.
+        QFile file(login.knownHostsFile);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n'))
+                libssh2_knownhost_readline(
+                    known, line.constData(), size_t(line.size()), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
         size_t length = 0;
         int type = 0;
         const char *key = libssh2_session_hostkey(m_session, &length, &type);
@@ -211,19 +218,57 @@ private:
         return check == LIBSSH2_KNOWNHOST_CHECK_MATCH;
     }
 
+    // Only the way that let the upload in: any other would show up in the server's log as a
+    // failed login, every upload.
     bool authenticate(const SftpPosixRename::Login &login)
     {
         const QByteArray user = login.user.toUtf8();
-        if (!login.privateKeyFile.isEmpty()
-            && libssh2_userauth_publickey_fromfile_ex(m_session, user.constData(),
-                   unsigned(user.size()), nullptr,
-                   QFile::encodeName(login.privateKeyFile).constData(), "")
-                == 0)
-            return true;
+        switch (login.method.kind) {
+        case SshLoginMethod::Kind::Agent:
+            return authenticateWithAgent(user);
+        case SshLoginMethod::Kind::KeyFile:
+            return libssh2_userauth_publickey_fromfile_ex(m_session, user.constData(),
+                       unsigned(user.size()), nullptr,
+                       QFile::encodeName(login.method.keyFile).constData(), "")
+                == 0;
+        case SshLoginMethod::Kind::Password:
+            break;
+        }
         const QByteArray password = login.password.toUtf8();
         return libssh2_userauth_password_ex(m_session, user.constData(), unsigned(user.size()),
                    password.constData(), unsigned(password.size()), nullptr)
             == 0;
+    }
+
+    bool authenticateWithAgent(const QByteArray &user)
+    {
+        LIBSSH2_AGENT *agent = libssh2_agent_init(m_session);
+        bool in = false;
+        if (agent && libssh2_agent_connect(agent) == 0
+            && libssh2_agent_list_identities(agent) == 0) {
+            libssh2_agent_publickey *identity = nullptr;
+            while (!in && libssh2_agent_get_identity(agent, &identity, identity) == 0)
+                in = libssh2_agent_userauth(agent, user.constData(), identity) == 0;
+            libssh2_agent_disconnect(agent);
+        }
+        if (agent)
+            libssh2_agent_free(agent);
+        return in;
+    }
+
+    // Ask for the key types known_hosts has for the server, strongest first, as the upload's
+    // own connection does; libssh2's own choice may be one known_hosts does not list.
+    void preferKnownKeyTypes(const SftpPosixRename::Login &login)
+    {
+        QFile file(login.knownHostsFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QStringList types
+            = SshKnownHosts(file.readAll(), login.server.host, login.server.effectivePort())
+                  .keyTypes();
+        if (!types.isEmpty())
+            libssh2_session_method_pref(
+                m_session, LIBSSH2_METHOD_HOSTKEY, types.join(u',').toLatin1().constData());
     }
 
     // Only a server that said no falls back; one that was slow or went away is tried again

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ServerAddress.h"
+#include "SshLoginMethod.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ public:
         ServerAddress server;
         QString user;
         QString password;
-        QString privateKeyFile; // tried before the password when set
+        SshLoginMethod method; // the one that let the upload in
         QString knownHostsFile;
         std::chrono::milliseconds connectTimeout{15000};
         std::chrono::milliseconds replyTimeout{30000};

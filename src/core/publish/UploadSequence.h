@@ -1,14 +1,16 @@
 #pragma once
 
-#include "FtpClient.h"
 #include "FtpUploadOutcome.h"
 #include "FtpUploadRequest.h"
 
 #include <functional>
 
+class FtpClient;
+
 // One upload of the picture: Connect, the folder and the two names, PutFile (which sends
 // under a temporary name and renames), then Disconnect. The window runs it on a worker
-// thread, the headless command in line; both report with the texts below.
+// thread, the headless command in line; both report with the texts below. run() is part of
+// the upload library; the texts are everybody's.
 namespace UploadSequence {
 
 // Called once PutFile has succeeded, before Disconnect: the picture is on the server.

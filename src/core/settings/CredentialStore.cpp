@@ -1,29 +1,9 @@
 #include "CredentialStore.h"
 
-#include <qt6keychain/keychain.h>
+#include "publish/TransferModule.h"
 
-#include <QEventLoop>
-
-namespace {
-
-const QString Service = QStringLiteral("Vuestrel-Divo");
-
-// The keychain works asynchronously; settings are read and written at startup and
-// shutdown, where waiting for the answer is what we want.
-QKeychain::Error runJob(QKeychain::Job &job, const QString &name)
-{
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(CredentialStore::keyFor(name));
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error();
-}
-
-} // namespace
-
+// The keyring is reached through the upload library, so that a run that needs no password
+// never loads QtKeychain and libsecret. Without that library there is no keyring.
 QString CredentialStore::keyFor(const QString &name)
 {
     return QStringLiteral("Settings/") + name;
@@ -31,22 +11,19 @@ QString CredentialStore::keyFor(const QString &name)
 
 CredentialStore::Read CredentialStore::read(const QString &name) const
 {
-    QKeychain::ReadPasswordJob job(Service);
-    const QKeychain::Error error = runJob(job, name);
-    if (error == QKeychain::NoError)
-        return {job.textData(), true};
-    return {std::nullopt, error == QKeychain::EntryNotFound};
+    if (const TransferApi *api = TransferModule::api())
+        return api->readCredential(name);
+    return {std::nullopt, false};
 }
 
 bool CredentialStore::write(const QString &name, const QString &value) const
 {
-    QKeychain::WritePasswordJob job(Service);
-    job.setTextData(value);
-    return runJob(job, name) == QKeychain::NoError;
+    const TransferApi *api = TransferModule::api();
+    return api && api->writeCredential(name, value);
 }
 
 bool CredentialStore::remove(const QString &name) const
 {
-    QKeychain::DeletePasswordJob job(Service);
-    return runJob(job, name) == QKeychain::NoError;
+    const TransferApi *api = TransferModule::api();
+    return api && api->removeCredential(name);
 }

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <optional>
 
-// Turns the bytes of one captured buffer into an RGB picture. libv4l2 normally hands us
+// Turns the bytes of one captured buffer into a 32-bit RGB picture (Format_RGB32), which
+// the live view draws and the JPEG encoder reads as it is. libv4l2 normally hands us
 // RGB24 already; the other formats cover drivers and modes it passes through unconverted.
 namespace FrameDecoder {
 

@@ -176,10 +176,17 @@ VideoFrame TestPatternDevice::newestFrame()
     if (!m_streaming || isLost())
         return {};
     const quint64 sequence = currentSequence();
-    if (sequence != m_frame.sequence)
+    if (sequence != m_frame.sequence || m_frame.image.isNull())
         m_frame = {
             TestPatternPainter::paint(m_mode.size, sequence, m_clock(), look(), scene()), sequence};
     return m_frame;
+}
+
+VideoFrame TestPatternDevice::takeNewestFrame()
+{
+    VideoFrame frame = newestFrame();
+    m_frame.image = QImage(); // painted again if asked for once more
+    return frame;
 }
 
 bool TestPatternDevice::waitForFrame(quint64 sequence, int)

@@ -39,6 +39,7 @@ public:
     void stopStreaming() override;
     bool isStreaming() const override { return m_streaming; }
     VideoFrame newestFrame() override;
+    VideoFrame takeNewestFrame() override;
     bool waitForFrame(quint64 sequence, int timeoutMs) override;
     bool isLost() const override;
 

@@ -26,7 +26,8 @@ QImage TestPatternPainter::paint(QSize size, quint64 frame, const QDateTime &tim
 QImage TestPatternPainter::paint(
     QSize size, quint64 frame, const QDateTime &time, const Look &look, const Scene &scene)
 {
-    QImage image(size, QImage::Format_RGB888);
+    // The format a camera frame has once decoded, so the picture travels the same way.
+    QImage image(size, QImage::Format_RGB32);
     paintBars(image, scene.still ? 0 : frame, look);
     if (look.mirrored)
         image.mirror(true, false);

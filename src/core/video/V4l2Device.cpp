@@ -224,6 +224,11 @@ VideoFrame V4l2Device::newestFrame()
     return m_stream ? m_stream->newest() : VideoFrame{};
 }
 
+VideoFrame V4l2Device::takeNewestFrame()
+{
+    return m_stream ? m_stream->take() : VideoFrame{};
+}
+
 bool V4l2Device::waitForFrame(quint64 sequence, int timeoutMs)
 {
     return m_stream && m_stream->waitForFrame(sequence, timeoutMs);

@@ -40,6 +40,7 @@ public:
     void stopStreaming() override;
     bool isStreaming() const override { return m_stream != nullptr; }
     VideoFrame newestFrame() override;
+    VideoFrame takeNewestFrame() override;
     bool waitForFrame(quint64 sequence, int timeoutMs) override;
     bool isLost() const override;
 

@@ -179,6 +179,14 @@ void V4l2Stream::markLost()
     m_frameArrived.notify_all();
 }
 
+VideoFrame V4l2Stream::take()
+{
+    std::lock_guard lock(m_mutex);
+    VideoFrame frame = m_newest;
+    m_newest.image = QImage();
+    return frame;
+}
+
 VideoFrame V4l2Stream::newest() const
 {
     std::lock_guard lock(m_mutex);

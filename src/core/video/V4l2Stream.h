@@ -33,6 +33,9 @@ public:
     void stop();
 
     VideoFrame newest() const;
+    // The newest frame, handed over: until the next one arrives, newest() has its sequence
+    // but no picture.
+    VideoFrame take();
     bool waitForFrame(quint64 sequence, int timeoutMs);
     // The driver ended the stream (device unplugged or a fault that only reopening cures).
     bool isLost() const;

@@ -184,16 +184,18 @@ void VideoCapture::tick()
 }
 
 // A frame that came in during the last frame period, or the next one if the newest is older.
+// Taken from the device, so that drawing the captions on it copies nothing in a run without
+// a preview.
 VideoFrame VideoCapture::freshFrame()
 {
-    VideoFrame frame = m_device->newestFrame();
+    VideoFrame frame = m_device->takeNewestFrame();
     if (noteFrame(frame))
         return frame;
     if (!frame.image.isNull() && m_clock() - m_lastFrameAt <= framePeriodMs())
         return frame;
     if (!m_device->waitForFrame(frame.sequence, grabTimeoutMs))
         return {};
-    frame = m_device->newestFrame();
+    frame = m_device->takeNewestFrame();
     noteFrame(frame);
     return frame;
 }

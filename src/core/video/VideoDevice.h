@@ -36,6 +36,10 @@ public:
     virtual void stopStreaming() = 0;
     virtual bool isStreaming() const = 0;
     virtual VideoFrame newestFrame() = 0;
+    // The newest frame, handed over: the device keeps no reference to its pixels, so the
+    // taker can draw on them without a copy. Asked again before the next frame, the device
+    // gives the same frame (sequence) again if it can, or nothing until the next one.
+    virtual VideoFrame takeNewestFrame() { return newestFrame(); }
     // Waits until a frame newer than `sequence` is there; false on timeout, loss or no stream.
     virtual bool waitForFrame(quint64 sequence, int timeoutMs) = 0;
     // The device went away (unplugged); only closing and opening again can help.

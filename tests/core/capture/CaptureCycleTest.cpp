@@ -2,6 +2,7 @@
 
 #include "StoredFixtures.h"
 
+#include "archive/ArchivePattern.h"
 #include "capture/BuiltInPictures.h"
 #include "capture/CaptionCompositor.h"
 #include "capture/CaptureCycle.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using Values = CaptureOptions;
 
@@ -218,4 +221,60 @@ void CaptureCycleTest::failedGrabPublishesNoVideoPicture()
         // What a visitor gets is the file: the no-video picture exactly when the camera failed.
         QCOMPARE(meanDifference(fixture::decoded(out.imagePath), noVideo) < 12, lost);
     }
+}
+
+// The archive keeps every picture the cycle published, the one of this cycle, not the next.
+void CaptureCycleTest::archivesEachPublishedPicture()
+{
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path(), QLocale(QLocale::English, QLocale::UnitedStates));
+    Values v = defaults();
+    v.archive = ArchiveOptions::defaults();
+    v.archive.enabled = true;
+    v.archive.folder = dir.filePath("archive");
+    QImage red(160, 120, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    const CaptureCycle::Outcome first = cycle.run(v, red, false, Moment);
+    QVERIFY2(first.archiveError.isEmpty(), qPrintable(first.archiveError));
+    const QString kept = dir.filePath("archive/2005/12/14/094605.jpg");
+    QCOMPARE(first.statusLines,
+        QStringList({"Image captured", "Image saved to file.", "Image archived as " + kept,
+            "Single image HTML file saved locally"}));
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    const CaptureCycle::Outcome second = cycle.run(v, blue, false, Moment);
+    QVERIFY(second.statusLines.contains("Image archived as " + ArchivePattern::numbered(kept, 1)));
+    QVERIFY(fixture::near(fixture::decoded(kept).pixel(80, 60), QColor(Qt::red)));
+    QVERIFY(fixture::near(fixture::decoded(second.imagePath).pixel(80, 60), QColor(Qt::blue)));
+}
+
+// A full disk under the archive costs the archived copy and nothing else: the picture and
+// the page are written and the upload is still due.
+void CaptureCycleTest::archiveFailureLeavesTheRest()
+{
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path(), QLocale(QLocale::English, QLocale::UnitedStates));
+    PictureArchive::Disk full = cycle.archive().disk();
+    full.link = [](const QString &, const QString &) { return EXDEV; };
+    full.write = [](const QString &path, QByteArrayView) {
+        return FileWriteResult::failure(path, QStringLiteral("No space left on device"));
+    };
+    cycle.archive().setDisk(full);
+    Values v = defaults();
+    v.enableFtp = true;
+    v.archive = ArchiveOptions::defaults();
+    v.archive.enabled = true;
+    v.archive.folder = dir.filePath("archive");
+    const CaptureCycle::Outcome out
+        = cycle.run(v, BuiltInPictures::imgNoVideoSource(), true, Moment);
+    QVERIFY2(out.ok(), qPrintable(out.error));
+    QVERIFY(out.archiveError.startsWith("Image not archived: "));
+    QVERIFY(out.archiveError.contains("No space left on device"));
+    QCOMPARE(out.statusLines,
+        QStringList({"No video. Default image applied", "Image saved to file.",
+            "Single image HTML file saved locally"}));
+    QVERIFY(out.jpegWritten);
+    QCOMPARE(fixture::decoded(out.imagePath).size(), QSize(160, 120));
+    QVERIFY(QFileInfo::exists(out.pagePath));
+    QVERIFY(cycle.uploadRequest(v).has_value());
 }

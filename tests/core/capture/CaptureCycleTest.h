@@ -16,4 +16,6 @@ private slots:
     void resolvesAgainstWorkingFolder();
     void uploadRequest();
     void failedGrabPublishesNoVideoPicture();
+    void archivesEachPublishedPicture();
+    void archiveFailureLeavesTheRest();
 };

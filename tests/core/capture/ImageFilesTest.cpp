@@ -15,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -269,6 +270,55 @@ void ImageFilesTest::failedWriteKeepsOldFile()
     QCOMPARE(readAll(path), old);
     QCOMPARE(
         QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("picture.") + format});
+}
+
+void ImageFilesTest::replacingKeepsPermissions_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *f : {"jpg", "bmp", "gif"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+// A web server that could read the old picture can read the new one; a new picture gets
+// the permissions any new file of the user gets.
+void ImageFilesTest::replacingKeepsPermissions()
+{
+    QFETCH(QString, format);
+    const QString path = m_folder + QStringLiteral("/picture.") + format;
+    const mode_t mask = ::umask(022);
+    QVERIFY(saverFor(format)(quarters(), path).ok());
+    const auto created = QFile::permissions(path);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(saverFor(format)(gradient(), path).ok());
+    const auto replaced = QFile::permissions(path);
+    ::umask(mask);
+    QVERIFY(created.testFlag(QFile::ReadOther) && !created.testFlag(QFile::WriteOther));
+    const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(replaced & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+}
+
+// The published picture is rewritten every cycle by one writer: each write is whole at
+// once, no temporary file stays behind, and no file stays open once the writer is gone.
+void ImageFilesTest::repeatedJpegLeavesOnlyTheNewest()
+{
+    const QString path = m_folder + QStringLiteral("/picture.jpg");
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const uint openBefore = openFiles();
+    {
+        ImageFileWriter writer;
+        for (int i = 0; i < 20; ++i) {
+            QImage picture = quarters();
+            picture.fill(QColor(i * 12, 100, 200 - i * 8));
+            QVERIFY(writer.saveJpeg(picture, path, 95).ok());
+            const QImage read(path);
+            QVERIFY(qAbs(QColor(read.pixel(5, 5)).red() - i * 12) <= 3);
+        }
+        QVERIFY(openFiles() <= openBefore + 1); // at most the newest, waiting for its flush
+    }
+    QCOMPARE(openFiles(), openBefore);
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("picture.jpg")});
 }
 
 void ImageFilesTest::builtInPictures_data()

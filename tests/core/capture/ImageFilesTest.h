@@ -20,6 +20,9 @@ private slots:
     void missingFolderFails();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void replacingKeepsPermissions_data();
+    void replacingKeepsPermissions();
+    void repeatedJpegLeavesOnlyTheNewest();
     void builtInPictures_data();
     void builtInPictures();
 

@@ -111,7 +111,8 @@ void StoredCaptureSettingsTest::conversions()
 }
 
 // The real settings file and the real keyring: a password in the keyring wins over a plain
-// one left in the file, which is still taken while the keyring holds none.
+// one left in the file, which is still taken while the keyring holds none. The settings
+// come without it: it is read only when an upload needs it.
 void StoredCaptureSettingsTest::readsStoreAndKeyring()
 {
     fixture::storeSettings(
@@ -122,11 +123,12 @@ void StoredCaptureSettingsTest::readsStoreAndKeyring()
     QCOMPARE(v.caption.title, QStringLiteral("Über"));
     QCOMPARE(v.caption.frameSize, 4);
     QCOMPARE(v.imageFile, QStringLiteral("cam.jpg"));
-    QCOMPARE(v.password, QStringLiteral("plain"));
+    QCOMPARE(v.password, QString());
+    QCOMPARE(StoredCaptureSettings::readPassword(), QStringLiteral("plain"));
 
     if (!keyring.write(QStringLiteral("Password"), QStringLiteral("from keyring")))
         QSKIP("no keyring reachable (run through scripts/test)");
-    v = StoredCaptureSettings::read();
+    const QString password = StoredCaptureSettings::readPassword();
     keyring.remove(QStringLiteral("Password"));
-    QCOMPARE(v.password, QStringLiteral("from keyring"));
+    QCOMPARE(password, QStringLiteral("from keyring"));
 }

@@ -157,3 +157,19 @@ void OnlineUpdateTest::unwritableProgramFolderIsExplained()
     QVERIFY(spy.starts.isEmpty());
     QCOMPARE(entries(program.path()), QStringList({"Patchwell", "Update"}));
 }
+
+// Only a copy laid out as installed (bin beside share/vuestrel-divo) is sent to the package
+// manager; a build tree or a copied folder keeps the updater.
+void OnlineUpdateTest::packagedCopyIsLeftToThePackageManager()
+{
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(!OnlineUpdate::packageManagedNote(bin));
+
+    QVERIFY(QDir().mkpath(prefix.filePath("share/vuestrel-divo")));
+    const std::optional<QString> note = OnlineUpdate::packageManagedNote(bin);
+    QVERIFY(note);
+    QVERIFY2(note->contains("installed as a package") && note->contains("package manager"),
+        qPrintable(*note));
+}

@@ -13,4 +13,5 @@ private slots:
     void startsTheRealUpdaterWithoutShell();
     void missingUpdaterCannotStart();
     void unwritableProgramFolderIsExplained();
+    void packagedCopyIsLeftToThePackageManager();
 };

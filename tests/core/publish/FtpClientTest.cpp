@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace PublishFixtures;
 using namespace std::chrono_literals;
 
@@ -41,7 +43,7 @@ QStringList changesTo(const QStringList &commands)
 {
     QStringList changes;
     for (const QString &command : commands)
-        for (const char *verb : {"STOR ", "RNFR ", "RNTO ", "DELE "})
+        for (const char *verb : {"STOR ", "SITE ", "RNFR ", "RNTO ", "DELE "})
             if (command.startsWith(QLatin1String(verb)))
                 changes << command;
     return changes;
@@ -121,11 +123,13 @@ void FtpClientTest::replacesPreviousPicture_data()
 {
     QTest::addColumn<QStringList>("serverArguments");
     QTest::addColumn<QStringList>("changes"); // commands that write to the server, in order
-    const QStringList renamed{"STOR .cam.jpg.part", "RNFR .cam.jpg.part", "RNTO cam.jpg"};
+    // Readable to all before it is published: a strict umask must not carry over the picture.
+    const QStringList renamed{
+        "STOR cam.jpg.part", "SITE CHMOD 644 cam.jpg.part", "RNFR cam.jpg.part", "RNTO cam.jpg"};
     QTest::newRow("rename replaces") << QStringList() << renamed;
     QTest::newRow("rename refuses existing")
         << QStringList{"--no-overwrite-rename"}
-        << renamed + QStringList{"DELE cam.jpg", "RNFR .cam.jpg.part", "RNTO cam.jpg"};
+        << renamed + QStringList{"DELE cam.jpg", "RNFR cam.jpg.part", "RNTO cam.jpg"};
 }
 
 void FtpClientTest::replacesPreviousPicture()
@@ -147,6 +151,53 @@ void FtpClientTest::replacesPreviousPicture()
     QVERIFY(readFile(onServer) == bytes);
     // Nothing more: a clean-up after success would cost a round trip the server refuses.
     QTEST(changesTo(server.commands()), "changes");
+    // A server that leaves a gap is worth one status line, not one per upload.
+    const bool gap = serverArguments.contains(QStringLiteral("--no-overwrite-rename"));
+    QCOMPARE(sent.notes.size(), gap ? 1 : 0);
+    if (gap)
+        QVERIFY2(sent.notes.first().contains(QStringLiteral("AllowOverwrite on")),
+            qPrintable(sent.notes.first()));
+    const FtpResult again = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    QVERIFY2(again.ok() && again.notes.isEmpty(), qPrintable(again.notes.join(u'|')));
+}
+
+// vsftpd's stock umask makes the copy private to the FTP user; the web server is another user.
+void FtpClientTest::publishedPictureReadableToAll_data()
+{
+    QTest::addColumn<QStringList>("serverArguments");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("note"); // said once, for the first upload only
+    QTest::newRow("umask 077") << QStringList{"--umask", "077"} << 0644 << "";
+    QTest::newRow("umask 077, chmod refused") << QStringList{"--umask", "077",
+        "--no-chmod"} << 0600 << "(SITE CHMOD 644 cam.jpg.part: \"550 Not enough privileges.\")";
+    QTest::newRow("dot-files refused") << QStringList{"--no-dot-files"} << 0644 << "";
+}
+
+void FtpClientTest::publishedPictureReadableToAll()
+{
+    QFETCH(QStringList, serverArguments);
+    QFETCH(int, mode);
+    QFETCH(QString, note);
+    FtpServerProcess server(serverArguments);
+    REQUIRE_SERVER(server);
+    const QByteArray bytes = pictureBytes(20000);
+    LocalPicture local(bytes);
+    FtpClient client;
+    QVERIFY(connectTo(client, server.address()).ok());
+    const FtpResult first = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    const FtpResult second = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+
+    QVERIFY2(first.ok(), qPrintable(first.error));
+    QVERIFY2(second.ok() && second.notes.isEmpty(), qPrintable(second.notes.join(u'|')));
+    QCOMPARE(first.notes.size(), note.isEmpty() ? 0 : 1);
+    if (!note.isEmpty())
+        QVERIFY2(first.notes.first().contains(note), qPrintable(first.notes.first()));
+    const QString published = server.login() + QStringLiteral("/cam.jpg");
+    struct stat status = {};
+    QCOMPARE(::stat(QFile::encodeName(published).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 0777), mode);
+    QCOMPARE(filesBelow(server.root()), QStringList{"login/cam.jpg"});
+    QVERIFY(readFile(published) == bytes);
 }
 
 void FtpClientTest::putFileReusesTheLogin()
@@ -197,6 +248,8 @@ void FtpClientTest::refusedLoginFailsAtConnect()
     QCOMPARE(result.curlCode, 67);
     QCOMPARE(result.replyCode, 530L);
     QVERIFY2(result.error.contains(QStringLiteral("Login denied")), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QStringLiteral("said: \"530 Authentication failed.\"")),
+        qPrintable(result.error));
     QVERIFY2(result.error.contains(shownUser), qPrintable(result.error));
     QVERIFY(!client.isConnected());
 }
@@ -215,6 +268,7 @@ void FtpClientTest::missingFolderFailsAtPutFile()
     QCOMPARE(result.curlCode, 9);
     QCOMPARE(result.replyCode, 550L);
     QVERIFY2(result.error.contains(QStringLiteral("cam.jpg")), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QStringLiteral("said: \"550 ")), qPrintable(result.error));
     QCOMPARE(filesBelow(server.root()), QStringList());
 
     const FtpResult missingLocal
@@ -232,11 +286,12 @@ void FtpClientTest::refusedRenameKeepsPublishedPicture_data()
     QTest::addColumn<bool>("folderInTheWay"); // a folder where the picture should go
     QTest::addColumn<QStringList>("changes");
     QTest::newRow("RNFR refused") << QStringList{"--refuse-rename"} << false
-                                  << QStringList{"STOR .cam.jpg.part", "RNFR .cam.jpg.part",
-                                         "DELE .cam.jpg.part"};
-    QTest::newRow("RNTO onto a folder") << QStringList{"--no-overwrite-rename"} << true
-                                        << QStringList{"STOR .cam.jpg.part", "RNFR .cam.jpg.part",
-                                               "RNTO cam.jpg", "DELE .cam.jpg.part"};
+                                  << QStringList{"STOR cam.jpg.part", "SITE CHMOD 644 cam.jpg.part",
+                                         "RNFR cam.jpg.part", "DELE cam.jpg.part"};
+    QTest::newRow("RNTO onto a folder")
+        << QStringList{"--no-overwrite-rename"} << true
+        << QStringList{"STOR cam.jpg.part", "SITE CHMOD 644 cam.jpg.part", "RNFR cam.jpg.part",
+               "RNTO cam.jpg", "DELE cam.jpg.part"};
 }
 
 void FtpClientTest::refusedRenameKeepsPublishedPicture()
@@ -387,6 +442,9 @@ void FtpClientTest::ftpsWithTrustedCertificate()
     QVERIFY2(sent.ok(), qPrintable(sent.error));
     QVERIFY(readFile(server.root() + QStringLiteral("/cam.jpg")) == bytes);
     QVERIFY2(!plain.ok(), "the server demands TLS; a plain login must not pass");
+    for (const QString &says : {QStringLiteral("SSL/TLS required on the control channel"),
+             QStringLiteral("write the server as ftps://") + server.address()})
+        QVERIFY2(plain.error.contains(says), qPrintable(plain.error));
 }
 
 void FtpClientTest::ftpsWithUntrustedCertificate()

@@ -11,6 +11,8 @@ private slots:
     void uploadsByteForByte();
     void replacesPreviousPicture_data();
     void replacesPreviousPicture();
+    void publishedPictureReadableToAll_data();
+    void publishedPictureReadableToAll();
     void putFileReusesTheLogin();
     void refusedLoginFailsAtConnect_data();
     void refusedLoginFailsAtConnect();

@@ -5,8 +5,13 @@
 #include "publish/FtpClient.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <optional>
 
 using namespace PublishFixtures;
 
@@ -34,6 +39,43 @@ FtpResult connectTo(FtpClient &client, const SshServerProcess &server)
     client.UserPassword(QStringLiteral("unused-password-2846"));
     return client.Connect();
 }
+
+FtpResult putPicture(FtpClient &client, const QString &localFile)
+{
+    client.RemoteDirectory(QString());
+    client.LocalFile(localFile);
+    client.RemoteFile(QStringLiteral("cam.jpg"));
+    return client.PutFile();
+}
+
+// A private ssh-agent holding one key, for as long as the test runs.
+class Agent
+{
+public:
+    explicit Agent(const QString &key)
+        : m_socket(m_dir.filePath(QStringLiteral("agent")))
+    {
+        m_process.start(
+            QStringLiteral("ssh-agent"), {QStringLiteral("-D"), QStringLiteral("-a"), m_socket});
+        for (int i = 0; i < 50 && !QFile::exists(m_socket); ++i)
+            QThread::msleep(50);
+        qputenv("SSH_AUTH_SOCK", QFile::encodeName(m_socket));
+        m_holdsKey = run(QStringLiteral("ssh-add"), {QStringLiteral("-q"), key});
+    }
+    ~Agent()
+    {
+        qunsetenv("SSH_AUTH_SOCK");
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    bool holdsKey() const { return m_holdsKey; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QProcess m_process;
+    bool m_holdsKey = false;
+};
 
 } // namespace
 
@@ -103,8 +145,90 @@ void SftpTest::untrustedHostKeyRefused()
 
     QVERIFY(!result.ok());
     QVERIFY2(result.error.contains(says), qPrintable(result.error));
-    const QString howTo
-        = QStringLiteral("ssh-keyscan -p %1 127.0.0.1 >> %2").arg(server.port()).arg(knownHosts);
-    QVERIFY2(result.error.contains(howTo), qPrintable(result.error));
+    // Key types libssh2 can check with today's OpenSSH, and for a changed key the exact
+    // command that removes the old one.
+    const QString add = QStringLiteral("ssh-keyscan -t ed25519,ecdsa -p %1 127.0.0.1 >> %2")
+                            .arg(server.port())
+                            .arg(knownHosts);
+    const QString remove
+        = QStringLiteral("ssh-keygen -R '[127.0.0.1]:%1' -f %2").arg(server.port()).arg(knownHosts);
+    QVERIFY2(result.error.contains(add), qPrintable(result.error));
+    QCOMPARE(result.error.contains(remove), otherKeyKnown);
     QVERIFY(!client.isConnected());
+}
+
+// OpenSSH 9 no longer signs with ssh-rsa, and libcurl asks only for the key type of the first
+// known_hosts line: ssh-keyscan's usual output puts the RSA line first.
+void SftpTest::rsaFirstInKnownHostsStillConnects()
+{
+    SshServerProcess server;
+    REQUIRE_SSHD(server);
+    QTemporaryDir local;
+    const QString knownHosts = local.filePath(QStringLiteral("known_hosts"));
+    const QByteArray original = "# mine\n" + server.rsaKnownHostsLine() + server.knownHostsLine();
+    QVERIFY(writeFile(knownHosts, original));
+    QVERIFY(writeFile(server.home() + QStringLiteral("/cam.jpg"), pictureBytes(3000, 4)));
+    const QByteArray bytes = pictureBytes(40000);
+    QVERIFY(writeFile(local.filePath(QStringLiteral("cam.jpg")), bytes));
+
+    FtpClient client(limitsFor(server, knownHosts));
+    const FtpResult connected = connectTo(client, server);
+    QVERIFY2(connected.ok(), qPrintable(connected.error));
+    // The atomic replace logs in on a connection of its own and must get in the same way.
+    const FtpResult sent = putPicture(client, local.filePath(QStringLiteral("cam.jpg")));
+    QVERIFY2(sent.ok(), qPrintable(sent.error));
+
+    QVERIFY(readFile(server.home() + QStringLiteral("/cam.jpg")) == bytes);
+    QCOMPARE(filesBelow(server.home()), QStringList{"cam.jpg"});
+    QCOMPARE(readFile(knownHosts), original); // the user's own file is only read
+}
+
+void SftpTest::logsInAsOpenSshWould_data()
+{
+    QTest::addColumn<bool>("agentHoldsKey");
+    QTest::addColumn<bool>("keyFileLetIn"); // else a key the server does not know
+    QTest::addColumn<QString>("says"); // in the note of a login, the error of a refusal
+    QTest::newRow("agent first") << true << false << "with a key from the SSH agent";
+    QTest::newRow("key file") << false << true << "with the key ";
+    QTest::newRow("nothing lets in") << false << false << "Tried the key ";
+}
+
+void SftpTest::logsInAsOpenSshWould()
+{
+    QFETCH(bool, agentHoldsKey);
+    QFETCH(bool, keyFileLetIn);
+    QFETCH(QString, says);
+    SshServerProcess server;
+    REQUIRE_SSHD(server);
+    std::optional<Agent> agent;
+    if (agentHoldsKey) {
+        agent.emplace(server.clientKey());
+        QVERIFY(agent->holdsKey());
+    }
+    QTemporaryDir local;
+    const QString knownHosts = local.filePath(QStringLiteral("known_hosts"));
+    QVERIFY(writeFile(knownHosts, server.knownHostsLine()));
+    QVERIFY(writeFile(server.home() + QStringLiteral("/cam.jpg"), pictureBytes(3000, 4)));
+    QVERIFY(writeFile(local.filePath(QStringLiteral("cam.jpg")), pictureBytes(9000)));
+    FtpLimits limits = limitsFor(server, knownHosts);
+    limits.sshPrivateKeyFile = keyFileLetIn ? server.clientKey() : server.otherKey();
+
+    FtpClient client(limits);
+    const FtpResult connected = connectTo(client, server);
+    if (!keyFileLetIn && !agentHoldsKey) {
+        QVERIFY(!connected.ok());
+        QVERIFY2(
+            connected.error.contains(says + server.otherKey() + QStringLiteral(", the password")),
+            qPrintable(connected.error));
+        return;
+    }
+    QVERIFY2(connected.ok(), qPrintable(connected.error));
+    QCOMPARE(connected.notes.size(), 1);
+    QVERIFY2(connected.notes.first().contains(says), qPrintable(connected.notes.first()));
+    QVERIFY(!connected.notes.first().contains(QStringLiteral("PRIVATE KEY")));
+    const FtpResult sent = putPicture(client, local.filePath(QStringLiteral("cam.jpg")));
+    QVERIFY2(sent.ok(), qPrintable(sent.error)); // the atomic replace got in the same way
+    QCOMPARE(readFile(server.home() + QStringLiteral("/cam.jpg")), pictureBytes(9000));
+    const FtpResult again = connectTo(client, server);
+    QVERIFY2(again.ok() && again.notes.isEmpty(), qPrintable(again.notes.join(u'|')));
 }

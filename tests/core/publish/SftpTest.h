@@ -11,4 +11,7 @@ private slots:
     void knownHostKeyUploads();
     void untrustedHostKeyRefused_data();
     void untrustedHostKeyRefused();
+    void rsaFirstInKnownHostsStillConnects();
+    void logsInAsOpenSshWould_data();
+    void logsInAsOpenSshWould();
 };

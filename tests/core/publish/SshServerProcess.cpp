@@ -86,13 +86,15 @@ bool SshServerProcess::prepare()
     QDir().mkpath(QStringLiteral("/run/sshd")); // sshd's privilege separation folder
     QDir(dir).mkpath(QStringLiteral("home"));
     if (!makeKey(dir + QStringLiteral("/host_key"), QStringLiteral("ed25519"))
+        || !makeKey(dir + QStringLiteral("/host_rsa_key"), QStringLiteral("rsa"))
         || !makeKey(dir + QStringLiteral("/other_key"), QStringLiteral("ed25519"))
         || !makeKey(clientKey(), QStringLiteral("ecdsa"))) {
         m_failure = QStringLiteral("ssh-keygen failed");
         return false;
     }
     const QString config = QStringLiteral(
-        "ListenAddress 127.0.0.1\nHostKey %1/host_key\nPidFile none\nUsePAM no\nStrictModes no\n"
+        "ListenAddress 127.0.0.1\nHostKey %1/host_key\nHostKey %1/host_rsa_key\nPidFile none\n"
+        "UsePAM no\nStrictModes no\n"
         "PasswordAuthentication no\nKbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
         "AuthorizedKeysFile %1/client_key.pub\nPermitRootLogin prohibit-password\nAllowUsers %2\n"
         "Subsystem sftp internal-sftp -d %1/home\nLogLevel FATAL\n");
@@ -133,6 +135,11 @@ QByteArray SshServerProcess::knownHostsLineFor(const QString &publicKeyFile) con
 QByteArray SshServerProcess::knownHostsLine() const
 {
     return knownHostsLineFor(m_dir.filePath(QStringLiteral("host_key.pub")));
+}
+
+QByteArray SshServerProcess::rsaKnownHostsLine() const
+{
+    return knownHostsLineFor(m_dir.filePath(QStringLiteral("host_rsa_key.pub")));
 }
 
 QByteArray SshServerProcess::otherKnownHostsLine() const

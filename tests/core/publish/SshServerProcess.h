@@ -22,6 +22,8 @@ public:
     // known_hosts lines trusting this server, or another key under its name.
     QByteArray knownHostsLine() const;
     QByteArray otherKnownHostsLine() const;
+    QByteArray rsaKnownHostsLine() const; // its second host key, an RSA one
+    QString otherKey() const { return m_dir.filePath(QStringLiteral("other_key")); } // not let in
 
     static QString whyUnusable(); // empty when sshd can be started here
 

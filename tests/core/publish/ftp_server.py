@@ -38,6 +38,10 @@ def parse_args():
                    help="file read at each new connection naming the fault that session gets: "
                         "none, 530, 550, stall, cut, rnfr (the soak switches faults this way)")
     p.add_argument("--command-log", help="file to append every command line received to")
+    p.add_argument("--umask", help="octal umask for the files it creates (vsftpd's is 077)")
+    p.add_argument("--no-chmod", action="store_true", help="refuse SITE CHMOD")
+    p.add_argument("--no-dot-files", action="store_true",
+                   help="refuse writing dot-files, as pure-ftpd -x does")
     return p.parse_args()
 
 
@@ -121,6 +125,9 @@ def handler_class(args):
             self.fs.cwd = args.login_folder
 
         def ftp_STOR(self, file, mode="w"):
+            if args.no_dot_files and os.path.basename(file).startswith("."):
+                self.respond("553 Prohibited file name: " + os.path.basename(file))
+                return None
             time.sleep(args.delay_uploads)
             return super().ftp_STOR(file, mode)
 
@@ -156,7 +163,10 @@ def handler_class(args):
 def main():
     args = parse_args()
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    if args.umask:
+        os.umask(int(args.umask, 8))
+    perm = "elradfmwT" if args.no_chmod else "elradfmwMT"
+    authorizer.add_user(args.user, args.password, args.root, perm=perm)
     handler = handler_class(args)
     handler.authorizer = authorizer
     server = FTPServer(("127.0.0.1", 0), handler)

@@ -100,7 +100,7 @@ void TestPatternTest::appliesSizesLikeADriver()
     QVERIFY(device.startStreaming());
     const QImage frame = device.newestFrame().image;
     QCOMPARE(frame.size(), applied);
-    QCOMPARE(frame.format(), QImage::Format_RGB888);
+    QCOMPARE(frame.format(), QImage::Format_RGB32);
 }
 
 void TestPatternTest::picturesMoveWithTheClock()
@@ -318,7 +318,9 @@ void FrameDecoderTest::decodesRawFormatsWithTheirStride()
 
     FrameLayout bgrLayout = rgbLayout;
     bgrLayout.pixelFormat = V4L2_PIX_FMT_BGR24;
-    QCOMPARE(FrameDecoder::decode(rgb, sizeof rgb, bgrLayout)->pixel(0, 0), qRgb(0, 0, 255));
+    const QImage bgr = *FrameDecoder::decode(rgb, sizeof rgb, bgrLayout);
+    QCOMPARE(bgr.pixel(0, 0), qRgb(0, 0, 255));
+    QCOMPARE(bgr.pixel(1, 1), qRgb(30, 20, 10));
 
     // YUYV: white then black in the first row, mid grey twice in the second.
     const uchar yuyv[] = {235, 128, 16, 128, 126, 128, 126, 128};
@@ -327,6 +329,9 @@ void FrameDecoderTest::decodesRawFormatsWithTheirStride()
     QCOMPARE(yuv.pixel(0, 0), qRgb(255, 255, 255));
     QCOMPARE(yuv.pixel(1, 0), qRgb(0, 0, 0));
     QCOMPARE(yuv.pixel(0, 1), qRgb(128, 128, 128));
+    // 32 bits, as the live view and the JPEG encoder take them without a conversion
+    for (const QImage &decoded : {image, bgr, yuv})
+        QCOMPARE(decoded.format(), QImage::Format_RGB32);
 }
 
 void FrameDecoderTest::refusesShortAndBrokenFrames_data()
@@ -359,7 +364,7 @@ void FrameDecoderTest::decodesMjpeg()
             std::size_t(bytes.size()), {V4L2_PIX_FMT_MJPEG, QSize(64, 48), 0, 0});
     QVERIFY(image);
     QCOMPARE(image->size(), QSize(64, 48));
-    QCOMPARE(image->format(), QImage::Format_RGB888);
+    QCOMPARE(image->format(), QImage::Format_RGB32);
     QVERIFY(near(image->pixel(10, 10), QColor(0, 200, 0)));
 }
 
@@ -642,6 +647,7 @@ private slots:
     void refusedSizeComesBackUnchanged();
     void previewSignalsEachNewFrameOnce();
     void grabbedFrameIsAtMostOneFramePeriodOld();
+    void grabbedFrameIsTheCallersAlone();
     void copiesTheFrameToTheClipboard();
     void offersTheDialogsTheirData();
     void stalledSourceIsLostAndComesBack();
@@ -779,6 +785,32 @@ void VideoCaptureTest::previewSignalsEachNewFrameOnce()
     QVERIFY(capture->previewFrame().isNull());
 }
 
+// Drawing the captions on a grabbed frame must copy nothing, so no device keeps a share of
+// it; a second grab in the same frame period still gets a picture.
+void VideoCaptureTest::grabbedFrameIsTheCallersAlone()
+{
+    auto pattern = patternCapture();
+    connect(*pattern, 160, 120);
+    const QImage first = pattern->GrabFrame().value();
+    QVERIFY(first.isDetached());
+    const QImage again = pattern->GrabFrame().value();
+    QVERIFY(again.isDetached());
+    QCOMPARE(again, first); // the same frame, painted anew
+
+    auto driver = std::make_shared<FakeV4l2Driver>();
+    auto camera = cameraCapture(driver);
+    connect(*camera, 160, 120);
+    driver->pushColour(Qt::red);
+    const VideoResult<QImage> red = camera->GrabFrame();
+    QVERIFY2(red, qPrintable(red.error()));
+    QVERIFY(red.value().isDetached());
+    QVERIFY(near(centre(red.value()), Qt::red));
+    driver->pushColour(Qt::blue);
+    const VideoResult<QImage> blue = camera->GrabFrame();
+    QVERIFY2(blue, qPrintable(blue.error()));
+    QVERIFY(near(centre(blue.value()), Qt::blue));
+}
+
 void VideoCaptureTest::grabbedFrameIsAtMostOneFramePeriodOld()
 {
     auto driver = std::make_shared<FakeV4l2Driver>();
@@ -786,8 +818,10 @@ void VideoCaptureTest::grabbedFrameIsAtMostOneFramePeriodOld()
     connect(*capture, 160, 120);
     QSignalSpy frames(capture.get(), &VideoCapture::frameReady);
     driver->pushColour(Qt::red);
-    QVERIFY(capture->GrabFrame()); // waits for the first frame
-    capture->tick();
+    QTRY_VERIFY([&] { // the preview shows the first frame
+        capture->tick();
+        return frames.size() == 1;
+    }());
     QCOMPARE(near(centre(capture->GrabFrame().value()), Qt::red), true);
 
     // The red frame is now older than a frame period; the grab must wait for the next one.
@@ -805,7 +839,7 @@ void VideoCaptureTest::copiesTheFrameToTheClipboard()
     QVERIFY(capture->CopyFrameToClipboard());
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(240, 180));
-    QCOMPARE(copied.convertToFormat(QImage::Format_RGB888), capture->GrabFrame().value());
+    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), capture->GrabFrame().value());
 }
 
 void VideoCaptureTest::offersTheDialogsTheirData()

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "archive/ArchiveOptions.h"
+#include "archive/TimeLapseEncoder.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <atomic>
+#include <memory>
+
+namespace Ui {
+class frmArchive;
+}
+class QThread;
+
+// The archive's settings, its size and dates, and the time-lapse of a range of days. The
+// video is encoded on a worker thread; a progress dialog counts the frames, estimates the
+// time left and offers Cancel, and the dialog carries on when the worker reports back.
+class frmArchive : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmArchive(const ArchiveOptions &options, QWidget *parent = nullptr);
+    ~frmArchive() override;
+
+    ArchiveOptions options() const;
+    // Encodes the chosen days into this file; what "Make Time-Lapse ..." does after asking
+    // for the file. False when it could not start (the reason is shown in the dialog).
+    bool makeTimeLapse(const QString &output);
+    bool encoding() const { return m_worker != nullptr; }
+    QProgressDialog *progressDialog() const { return m_progress; }
+
+    static QString summary(const QString &folder, const QString &pattern);
+
+    const TimeLapseEncoder::Result &lastResult() const { return m_lastResult; }
+
+signals:
+    void timeLapseFinished(); // the worker has reported back; see lastResult()
+
+private:
+    void chooseFolder();
+    void chooseOutput();
+    void showProgress(qint64 done, qint64 total);
+    void finished(const TimeLapseEncoder::Result &result, const QString &output);
+    QStringList chosenPictures() const;
+
+    std::unique_ptr<Ui::frmArchive> ui;
+    ArchiveOptions m_options;
+    QPointer<QProgressDialog> m_progress;
+    QThread *m_worker = nullptr;
+    std::atomic<bool> m_cancel = false;
+    QElapsedTimer m_clock;
+    TimeLapseEncoder::Result m_lastResult;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "JpegFrameDecoder.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+struct AVFrame;
+struct SwsContext;
+
+// Turns archived pictures into a video, one picture per frame. The first readable picture
+// sets the video's size; pictures of another size are scaled to fit and letterboxed. A
+// damaged picture is skipped and counted. The video is written under a temporary name
+// beside the output and renamed only when complete, so a failed or cancelled run leaves
+// no file and never replaces an earlier video with half of one.
+class TimeLapseEncoder
+{
+public:
+    struct Request
+    {
+        QStringList pictures; // in order
+        QString output;
+        QString format = QStringLiteral("mp4"); // or "webm"
+        int fps = 24;
+    };
+    struct Progress
+    {
+        qint64 done = 0; // pictures handled, skipped ones included
+        qint64 total = 0;
+    };
+    struct Result
+    {
+        qint64 frames = 0;
+        qint64 skipped = 0; // damaged or unreadable pictures
+        bool cancelled = false;
+        QString error; // empty on success (and on cancel)
+
+        bool ok() const { return error.isEmpty() && !cancelled; }
+    };
+    using ProgressReport = std::function<void(const Progress &)>;
+
+    TimeLapseEncoder() = default;
+    ~TimeLapseEncoder();
+    TimeLapseEncoder(const TimeLapseEncoder &) = delete;
+    TimeLapseEncoder &operator=(const TimeLapseEncoder &) = delete;
+
+    // Runs on the calling thread until done; cancel may be set from any thread.
+    Result encode(const Request &request, const std::atomic<bool> &cancel,
+        const ProgressReport &progress = {});
+
+    static QString temporaryPath(const QString &output);
+
+private:
+    Result run(const Request &request, const QString &temporary, const std::atomic<bool> &cancel,
+        const ProgressReport &progress);
+    bool decodeFile(const QString &path);
+    void fillFrame(AVFrame *frame);
+
+    JpegFrameDecoder m_decoder;
+    SwsContext *m_scaler = nullptr;
+    QSize m_size;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+// The window's archive: the Options menu entry, the settings group beside the window's,
+// captures kept in the archive, and the time-lapse with its progress dialog.
+class ArchiveWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void menuEntryComesLast();
+    void windowCapturesIntoTheArchiveAndKeepsItsGroup();
+    void dialogShowsAndReturnsTheSettings();
+    void progressDialogFollowsTheWorker();
+    void cancelInTheProgressDialog();
+};

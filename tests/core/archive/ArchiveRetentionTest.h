@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+// Keeping the archive within its days and its size, with a fixed clock.
+class ArchiveRetentionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keepsDays_data();
+    void keepsDays();
+    void keepsSizeOldestFirst();
+    void leavesForeignFilesAlone();
+    void keepsTheNewPicture();
+    void staleIndexIsCorrected();
+    void onlyTheOldestFolderIsListed();
+    void limitsThroughTheArchive();
+};

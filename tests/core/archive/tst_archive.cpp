@@ -1,0 +1,12 @@
+#include "TestMain.h"
+
+#include "ArchivePatternTest.h"
+#include "ArchiveRetentionTest.h"
+#include "ArchiveSettingsTest.h"
+#include "PictureArchiveTest.h"
+#include "TimeLapseEncoderTest.h"
+
+#include <QGuiApplication>
+
+VD_TEST_MAIN(QGuiApplication, ArchivePatternTest, PictureArchiveTest, ArchiveRetentionTest,
+    ArchiveSettingsTest, TimeLapseEncoderTest)
