@@ -8,6 +8,7 @@
 #include "SwatchAccessible.h"
 #include "commands/HelpLinks.h"
 #include "commands/MailLinks.h"
+#include "motion/MotionWatch.h"
 #include "publish/FtpUpload.h"
 #include "publish/UploadSequence.h"
 #include "settings/DesignedControls.h"
@@ -137,6 +138,7 @@ void frmMain::wireEvents()
     wireMenus();
     wireCommands();
     wireVideo();
+    wireMotion();
 }
 
 void frmMain::wireCaptionOptions()

@@ -32,6 +32,8 @@ struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
 class ColorSwatch;
+class MotionWatch;
+struct MotionSettings;
 
 // The main window. Its controls hold the settings and working state; the procedures
 // below read them at the moment they run.
@@ -97,6 +99,10 @@ public:
     void mnuSource_Click();
     void mnuFormat_Click();
     void ApplyFrameSize(QSize before);
+
+    // Motion trigger
+    void mnuMotion_Click();
+    const MotionSettings &motionSettings() const;
 
     // Publishing
     void mnuLocalSingle_Click();
@@ -176,6 +182,11 @@ private:
     void applyFrameSizeAfterCycle(QSize before);
     void refuseWithoutDevice(const QString &line);
 
+    // frmMainMotion.cpp
+    void wireMotion();
+    void loadMotionSettings();
+    void motionFrame(const QImage &frame);
+
     // frmMainPublish.cpp
     void uploadFinished(const FtpUploadOutcome &outcome);
     void showFtpError(const QString &reason);
@@ -203,6 +214,7 @@ private:
     std::unique_ptr<CameraSession> m_camera;
     VideoCapture *m_vx; // the camera's video component, for the views and dialogs
     std::unique_ptr<CaptureCycle> m_cycle; // made once the working folder is known
+    std::unique_ptr<MotionWatch> m_motion;
     FtpUpload *m_ftp;
     Sounds *m_sounds;
     bool m_cycleRunning = false;

@@ -34,6 +34,7 @@ void frmMain::Form_Load()
                     m_state.NoVideo = true;
             }),
         step(QStringLiteral("settings"), [this] { Settings(QStringLiteral("get")); }),
+        step(QStringLiteral("motion settings"), [this] { loadMotionSettings(); }),
         step(QStringLiteral("views"), [this] { SetControlDimensions(); }),
         step(QStringLiteral("font list"), [this] { ApplySettings(); }),
         step(QStringLiteral("window size"), [this] { SetLayout(); }),

@@ -5,6 +5,7 @@
 #include "publish/TransferModule.h"
 #include "publish/UploadSequence.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsReader.h"
 #include "video/VideoDeviceFactory.h"
 
 #include <QDateTime>
@@ -32,10 +33,11 @@ QString deviceChoice(const CaptureCommandLine &line)
 
 } // namespace
 
-// No preview timer: a headless run asks for one frame at a time.
+// No preview timer unless it watches for motion: otherwise a headless run asks for one frame
+// at a time.
 CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &workingFolder)
     : m_line(line)
-    , m_camera(deviceChoice(line), false)
+    , m_camera(deviceChoice(line), line.onMotion)
     , m_cycle(workingFolder)
 {
     m_next.setSingleShot(true);
@@ -58,7 +60,10 @@ int CaptureCommand::exec()
     }
     if (!prepare())
         return 1;
-    m_next.start(0);
+    if (m_line.onMotion)
+        watchForMotion();
+    else
+        m_next.start(0);
     m_loop.exec();
     printWhere();
     return m_failed ? 1 : 0;
@@ -87,6 +92,33 @@ bool CaptureCommand::prepare()
         return false;
     }
     return true;
+}
+
+void CaptureCommand::watchForMotion()
+{
+    m_motion.emplace(MotionSettings::read(SettingsReader()));
+    connect(&m_camera.video(), &VideoCapture::frameReady, this, &CaptureCommand::motionFrame);
+    if (m_line.forSeconds)
+        QTimer::singleShot(*m_line.forSeconds * 1000, Qt::PreciseTimer, &m_loop, &QEventLoop::quit);
+    const MotionSettings &settings = m_motion->settings();
+    printLine(stdout,
+        QStringLiteral("Watching for motion (sensitivity %1, minimum gap %2 s)")
+            .arg(settings.sensitivity)
+            .arg(settings.minimumGapSeconds));
+}
+
+// Frames that come while a cycle runs (an upload lets events through) are not watched:
+// one cycle at a time.
+void CaptureCommand::motionFrame(const QImage &frame)
+{
+    if (m_inCycle || StopSignal::requested())
+        return;
+    if (!m_motion->frame(frame, VideoCapture::monotonicMs()).captureDue)
+        return;
+    printLine(stdout, MotionWatch::detectedLine());
+    m_inCycle = true;
+    cycle();
+    m_inCycle = false;
 }
 
 // A camera that gives no frame is published as the no-video picture, as the window does;
@@ -173,7 +205,7 @@ void CaptureCommand::afterCycle()
     const qint64 wanted = m_line.cycles();
     if ((wanted > 0 && m_cyclesDone >= wanted) || StopSignal::requested())
         m_loop.quit();
-    else
+    else if (!m_line.onMotion) // motion starts the next one itself
         m_next.start(m_line.everySeconds.value_or(0) * 1000);
 }
 

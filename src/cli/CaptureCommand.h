@@ -4,6 +4,7 @@
 #include "StopSignal.h"
 
 #include "capture/CaptureCycle.h"
+#include "motion/MotionWatch.h"
 #include "publish/Uploader.h"
 #include "video/CameraSession.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 // The headless capture: reads the stored settings once, connects the picture source, then
 // runs capture cycles as the command line asks, printing the status lines as it goes.
@@ -25,6 +27,8 @@ public:
 
 private:
     bool prepare();
+    void watchForMotion();
+    void motionFrame(const QImage &frame);
     void cycle();
     void afterCycle();
     void upload();
@@ -40,6 +44,8 @@ private:
     StopSignal m_stop;
     QEventLoop m_loop;
     QTimer m_next;
+    std::optional<MotionWatch> m_motion; // with --on-motion
+    bool m_inCycle = false;
     qint64 m_cyclesDone = 0;
     bool m_failed = false;
     QString m_imagePath; // of the last cycle that wrote both files

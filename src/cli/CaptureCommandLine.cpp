@@ -1,5 +1,7 @@
 #include "CaptureCommandLine.h"
 
+#include "video/TestPatternOptions.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,10 @@ const char *const Description
       "settings file that cannot be read). Each line starts with the local date and time,\n"
       "except under the systemd journal, which stamps lines itself.\n"
       "\n"
+      "With --on-motion it watches the camera instead and captures when something moves,\n"
+      "with the motion settings stored by the window's \"Motion Trigger ...\" dialog\n"
+      "(sensitivity, minimum gap, mask), whether or not the trigger is on there.\n"
+      "\n"
       "Environment: VUESTREL_VIDEO chooses the device as --device does (unset: the first\n"
       "V4L2 capture device). XDG_CONFIG_HOME locates the settings file,\n"
       "Vuestrel-Divo/Vuestrel-Divo.ini (default ~/.config).";
@@ -27,9 +33,11 @@ QList<QCommandLineOption> options()
 {
     return {
         {QStringLiteral("device"),
-            QStringLiteral("Video device: \"test\" (moving colour bars), \"none\" (the no-video "
-                           "picture) or the path of a V4L2 node. Overrides VUESTREL_VIDEO."),
-            QStringLiteral("test|none|PATH")},
+            QStringLiteral("Video device: \"test\" (moving colour bars; \"test:still,object=6-8,"
+                           "light=1-4\" still bars, a square crossing from second 6 to 8, the "
+                           "light rising from 1 to 4), \"none\" (the no-video picture) or the "
+                           "path of a V4L2 node. Overrides VUESTREL_VIDEO."),
+            QStringLiteral("test[:OPTIONS]|none|PATH")},
         {QStringLiteral("dir"),
             QStringLiteral("Write the JPEG and the page into DIR instead of the program's working "
                            "folder (relative names in the settings resolve against it)."),
@@ -39,8 +47,14 @@ QList<QCommandLineOption> options()
                            "SIGTERM end it within two seconds, cutting an upload under way)."),
             QStringLiteral("SECONDS")},
         {QStringLiteral("count"),
-            QStringLiteral("Stop after N cycles (default 1, or no limit with --every)."),
+            QStringLiteral("Stop after N cycles (default 1, or no limit with --every or "
+                           "--on-motion)."),
             QStringLiteral("N")},
+        {QStringLiteral("on-motion"),
+            QStringLiteral("Watch the camera and capture when something moves: at once, then at "
+                           "most once per minimum gap while it lasts.")},
+        {QStringLiteral("for"), QStringLiteral("With --on-motion: stop watching after SECONDS."),
+            QStringLiteral("SECONDS")},
         {QStringLiteral("no-upload"),
             QStringLiteral("Do not send the files to the server, even when \"Enable FTP\" is on.")},
         {QStringLiteral("archive"),
@@ -59,13 +73,23 @@ std::optional<qint64> wholeNumber(const QString &text, qint64 smallest)
     return value;
 }
 
+// A test pattern with an option it does not know is a wrong command line, not a camera that
+// failed.
+std::optional<QString> testPatternProblem(const std::optional<QString> &device)
+{
+    if (!device || !device->trimmed().startsWith(QLatin1String("test:")))
+        return std::nullopt;
+    const TestPatternOptions options = TestPatternOptions::parse(device->trimmed().mid(5));
+    return options.ok() ? std::nullopt : std::optional<QString>(options.error);
+}
+
 } // namespace
 
 qint64 CaptureCommandLine::cycles() const
 {
     if (count)
         return *count;
-    return everySeconds ? 0 : 1;
+    return everySeconds || onMotion ? 0 : 1;
 }
 
 CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &arguments)
@@ -89,6 +113,8 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
     CaptureCommandLine line;
     if (parser.isSet(QStringLiteral("device")))
         line.device = parser.value(QStringLiteral("device"));
+    if (const std::optional<QString> refused = testPatternProblem(line.device))
+        return {std::nullopt, *refused, 2};
     line.folder = parser.value(QStringLiteral("dir"));
     line.noUpload = parser.isSet(QStringLiteral("no-upload"));
     if (parser.isSet(QStringLiteral("archive"))) {
@@ -108,5 +134,24 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
         if (!line.count)
             return {std::nullopt, QStringLiteral("--count wants a whole number of 1 or more"), 2};
     }
+    if (const std::optional<QString> wrong = readMotionOptions(parser, line))
+        return {std::nullopt, *wrong, 2};
     return {line, {}, 0};
+}
+
+std::optional<QString> CaptureCommandLine::readMotionOptions(
+    const QCommandLineParser &parser, CaptureCommandLine &line)
+{
+    line.onMotion = parser.isSet(QStringLiteral("on-motion"));
+    if (line.onMotion && line.everySeconds)
+        return QStringLiteral("--on-motion and --every exclude each other");
+    if (!parser.isSet(QStringLiteral("for")))
+        return std::nullopt;
+    if (!line.onMotion)
+        return QStringLiteral("--for goes with --on-motion");
+    const auto seconds = wholeNumber(parser.value(QStringLiteral("for")), 1);
+    if (!seconds || *seconds > 366 * 24 * 3600)
+        return QStringLiteral("--for wants whole seconds from 1 to 31622400");
+    line.forSeconds = int(*seconds);
+    return std::nullopt;
 }

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QCommandLineParser;
+
 // What the user asked of the capture command.
 struct CaptureCommandLine
 {
@@ -14,12 +16,18 @@ struct CaptureCommandLine
     std::optional<qint64> count; // stop after this many cycles
     bool noUpload = false;
     QString archiveFolder; // archive into this folder, absolute; empty: as the settings say
+    bool onMotion = false; // capture when the picture moves instead of at once or on a clock
+    std::optional<int> forSeconds; // watch for motion this long, then stop
 
     // How many cycles to run; 0 means until interrupted.
     qint64 cycles() const;
 
     struct Parsed;
     static Parsed parse(const QStringList &arguments);
+
+private:
+    static std::optional<QString> readMotionOptions(
+        const QCommandLineParser &parser, CaptureCommandLine &line);
 };
 
 struct CaptureCommandLine::Parsed

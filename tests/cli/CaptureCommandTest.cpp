@@ -9,6 +9,8 @@
 #include "capture/BuiltInPictures.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
+#include "motion/MotionSettings.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -579,6 +581,102 @@ void CaptureCommandTest::archiveFailureIsReported()
     QVERIFY2(r.err.first().startsWith("Image not archived: "), qPrintable(r.err.first()));
     QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
     QVERIFY(QFileInfo::exists(outPath("vuestrellite.htm")));
+
+namespace {
+
+void storeMotion(const MotionSettings &settings)
+{
+    SettingsStore store;
+    settings.write(store);
+    store.sync();
+}
+
+// Each line of standard output with the seconds since the first one came.
+QList<std::pair<double, QString>> timedLines(QProcess &process)
+{
+    QList<std::pair<double, QString>> out;
+    QElapsedTimer clock;
+    QString pending;
+    while (process.state() != QProcess::NotRunning || process.bytesAvailable()) {
+        process.waitForReadyRead(50);
+        pending += QString::fromLocal8Bit(process.readAllStandardOutput());
+        while (pending.contains(u'\n')) {
+            const QString line = pending.left(pending.indexOf(u'\n'));
+            pending.remove(0, line.size() + 1);
+            if (!clock.isValid())
+                clock.start();
+            out.append({clock.elapsed() / 1000.0, line});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The first line comes when the watch begins, just after the camera was opened, so the
+// scene's seconds are counted from it.
+void CaptureCommandTest::onMotionCapturesWhileTheObjectCrosses()
+{
+    storeMotion({});
+    auto process = start({"--device", "test:still,light=1-4,object=6-8", "--on-motion", "--for",
+        "12", "--dir", s_out->path(), "--no-upload"});
+    const QList<std::pair<double, QString>> out = timedLines(*process);
+    QCOMPARE(process->exitCode(), 0);
+    QCOMPARE(
+        out.value(0).second, QString("Watching for motion (sensitivity 60, minimum gap 10 s)"));
+    QStringList said;
+    for (const auto &[seconds, line] : out) {
+        said << line;
+        if (line == "Motion detected")
+            QVERIFY2(seconds >= 6 && seconds <= 9, qPrintable(QString::number(seconds)));
+    }
+    // The object takes 2 s, less than the gap: one capture, announced, then the cycle.
+    QCOMPARE(said.count("Motion detected"), 1);
+    const qsizetype detected = said.indexOf("Motion detected");
+    QCOMPARE(said.mid(detected + 1, 3),
+        QStringList(
+            {"Image captured", "Image saved to file.", "Single image HTML file saved locally"}));
+    QVERIFY(said.last().startsWith("Picture: "));
+    QVERIFY2(out.last().first >= 11.5, qPrintable(QString::number(out.last().first)));
+    QVERIFY(!fixture::decoded(outPath("vuestrellite.jpg")).isNull());
+}
+
+void CaptureCommandTest::onMotionIgnoresLight()
+{
+    storeMotion({});
+    const Result r = capture({"--device", "test:still,light=1-4", "--on-motion", "--for", "8",
+        "--dir", s_out->path(), "--no-upload"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.out, QStringList({"Watching for motion (sensitivity 60, minimum gap 10 s)"}));
+    QCOMPARE(QDir(s_out->path()).entryList(QDir::Files), QStringList());
+}
+
+void CaptureCommandTest::onMotionUsesTheStoredMask_data()
+{
+    QTest::addColumn<bool>("masked"); // the middle band, where the object crosses
+    QTest::newRow("no mask") << false;
+    QTest::newRow("masked") << true;
+}
+
+// With --count 1 the run ends at the first capture; under the mask the object is not seen.
+void CaptureCommandTest::onMotionUsesTheStoredMask()
+{
+    QFETCH(bool, masked);
+    MotionSettings settings;
+    settings.sensitivity = 70;
+    settings.minimumGapSeconds = 30;
+    for (int row = 15; masked && row < 45; ++row) {
+        for (int column = 0; column < GreyGrid::columns; ++column)
+            settings.mask.set(column, row, true);
+    }
+    storeMotion(settings);
+    const Result r = capture({"--device", "test:still,object=1-3", "--on-motion", "--for", "5",
+        "--count", "1", "--dir", s_out->path(), "--no-upload"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.value(0), QString("Watching for motion (sensitivity 70, minimum gap 30 s)"));
+    QCOMPARE(r.out.count("Motion detected"), masked ? 0 : 1);
+    QCOMPARE(r.out.count("Image captured"), masked ? 0 : 1);
 }
 
 void CaptureCommandTest::commandLine_data()
@@ -592,6 +690,12 @@ void CaptureCommandTest::commandLine_data()
     QTest::newRow("every not a number") << QStringList{"--every", "soon"} << 2 << "--every";
     QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << "colour";
     QTest::newRow("stray argument") << QStringList{"clear"} << 2 << "clear";
+    QTest::newRow("for without on-motion") << QStringList{"--for", "5"} << 2 << "--on-motion";
+    QTest::newRow("on-motion with every")
+        << QStringList{"--on-motion", "--every", "5"} << 2 << "exclude";
+    QTest::newRow("for zero") << QStringList{"--on-motion", "--for", "0"} << 2 << "--for";
+    QTest::newRow("unknown scene option")
+        << QStringList{"--device", "test:still,sparkle"} << 2 << "unknown option \"sparkle\"";
     QTest::newRow("archive without folder") << QStringList{"--archive", ""} << 2 << "--archive";
 }
 
@@ -607,7 +711,8 @@ void CaptureCommandTest::commandLine()
     if (exitCode != 0)
         QCOMPARE(r.err.size(), 1);
     if (exitCode == 0) {
-        for (const char *option : {"--device", "--dir", "--every", "--count", "--help"})
+        for (const char *option :
+            {"--device", "--dir", "--every", "--count", "--help", "--on-motion", "--for"})
             QVERIFY2(text.join(u'\n').contains(QLatin1String(option)), option);
     }
     QCOMPARE(QDir(s_out->path()).entryList(QDir::Files), QStringList());

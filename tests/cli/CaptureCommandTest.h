@@ -33,6 +33,10 @@ private slots:
     void cameraGapAndReturn();
     void archiveForTheRun();
     void archiveFailureIsReported();
+    void onMotionCapturesWhileTheObjectCrosses();
+    void onMotionIgnoresLight();
+    void onMotionUsesTheStoredMask_data();
+    void onMotionUsesTheStoredMask();
     void commandLine_data();
     void commandLine();
 };

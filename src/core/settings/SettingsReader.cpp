@@ -10,3 +10,11 @@ std::optional<QString> SettingsReader::text(const SettingKey &key)
     }
     return m_store.textOrDefault(key);
 }
+
+std::optional<QString> SettingsReader::text(const QString &group, const QString &key) const
+{
+    SettingsStore::Read stored = m_store.readIn(group, key);
+    if (stored.presence != SettingsStore::Presence::Text)
+        return std::nullopt;
+    return std::move(stored.text);
+}

@@ -14,6 +14,9 @@ class SettingsReader
 public:
     // nullopt when what is stored under the key cannot be read as text.
     std::optional<QString> text(const SettingKey &key);
+    // A key of one of our own groups beside the window's section; nullopt when it is not
+    // there, or not text.
+    std::optional<QString> text(const QString &group, const QString &key) const;
     // False once a password was asked for and no keyring answered.
     bool keyringReachable() const { return m_keyringReachable; }
 

@@ -18,7 +18,12 @@ SettingsStore::SettingsStore()
 
 SettingsStore::Read SettingsStore::read(const QString &key) const
 {
-    const QVariant value = m_settings.value(inSection(key));
+    return readIn(Section, key);
+}
+
+SettingsStore::Read SettingsStore::readIn(const QString &group, const QString &key) const
+{
+    const QVariant value = m_settings.value(group + u'/' + key);
     if (!value.isValid())
         return {};
     if (value.typeId() != QMetaType::QString)
@@ -42,6 +47,11 @@ std::optional<QString> SettingsStore::textOrDefault(const SettingKey &key) const
 void SettingsStore::write(const QString &key, const QString &text)
 {
     m_settings.setValue(inSection(key), text);
+}
+
+void SettingsStore::writeIn(const QString &group, const QString &key, const QString &text)
+{
+    m_settings.setValue(group + u'/' + key, text);
 }
 
 void SettingsStore::remove(const QString &key)

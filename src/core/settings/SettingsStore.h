@@ -29,6 +29,9 @@ public:
     std::optional<QString> textOrDefault(const SettingKey &key) const;
     void write(const QString &key, const QString &text);
     void remove(const QString &key);
+    // The same for a group of our own beside the window's section ("Motion", ...).
+    Read readIn(const QString &group, const QString &key) const;
+    void writeIn(const QString &group, const QString &key, const QString &text);
 
     // Drops every key of the section that is not one of ours, so that the next save leaves a
     // clean section behind whatever was in it. Other groups of the file (the archive's, the

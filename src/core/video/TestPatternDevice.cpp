@@ -3,6 +3,7 @@
 #include <linux/videodev2.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,41 +27,22 @@ VideoControl ofKind(VideoControl control, VideoControl::Kind kind)
     return control;
 }
 
-QList<QSize> parseSizes(const QString &options)
+// Rises over a second (or half the span, when shorter), holds, and falls back the same way.
+double rampWithin(const TestPatternOptions::Span &span, qint64 ms)
 {
-    QList<QSize> sizes;
-    for (const QString &option : options.split(u':', Qt::SkipEmptyParts)) {
-        if (!option.startsWith(QLatin1String("sizes=")))
-            continue;
-        for (const QString &text : option.mid(6).split(u',', Qt::SkipEmptyParts)) {
-            const QStringList parts = text.split(u'x');
-            if (parts.size() == 2)
-                sizes.append(QSize(parts[0].toInt(), parts[1].toInt()));
-        }
-    }
-    return sizes;
-}
-
-// "lost=A-B": seconds after the first opening, fractions allowed.
-std::pair<qint64, qint64> parseLoss(const QString &options)
-{
-    for (const QString &option : options.split(u':', Qt::SkipEmptyParts)) {
-        if (!option.startsWith(QLatin1String("lost=")))
-            continue;
-        const QStringList ends = option.mid(5).split(u'-');
-        if (ends.size() == 2)
-            return {qRound64(ends[0].toDouble() * 1000), qRound64(ends[1].toDouble() * 1000)};
-    }
-    return {0, 0};
+    if (!span.contains(ms))
+        return 0;
+    const double ramp = std::min<double>(1000, double(span.toMs - span.fromMs) / 2);
+    return std::min({1.0, double(ms - span.fromMs) / ramp, double(span.toMs - ms) / ramp});
 }
 
 } // namespace
 
 TestPatternDevice::TestPatternDevice(const QString &options, Clock clock)
     : m_clock(std::move(clock))
-    , m_onlySizes(parseSizes(options))
+    , m_options(TestPatternOptions::parse(options))
+    , m_onlySizes(m_options.sizes)
     , m_controls(defaultControls())
-    , m_loss(parseLoss(options))
 {
     m_mode = modes().value(0);
     m_mode.size = m_onlySizes.isEmpty() ? QSize(320, 240) : m_onlySizes.first();
@@ -90,12 +72,19 @@ bool TestPatternDevice::isLost() const
 {
     if (!m_firstOpened.isValid())
         return false;
-    const qint64 since = m_firstOpened.msecsTo(m_clock());
-    return since >= m_loss.first && since < m_loss.second;
+    return m_options.lost.contains(sinceFirstOpened());
 }
 
+qint64 TestPatternDevice::sinceFirstOpened() const
+{
+    return m_firstOpened.msecsTo(m_clock());
+}
+
+// A choice with an option it does not know would otherwise give a scene nobody asked for.
 VideoStatus TestPatternDevice::open()
 {
+    if (!m_options.ok())
+        return VideoStatus::failure(m_options.error);
     if (isLost())
         return VideoStatus::failure(QStringLiteral("Test pattern: No such device"));
     if (!m_firstOpened.isValid())
@@ -188,7 +177,8 @@ VideoFrame TestPatternDevice::newestFrame()
         return {};
     const quint64 sequence = currentSequence();
     if (sequence != m_frame.sequence || m_frame.image.isNull())
-        m_frame = {TestPatternPainter::paint(m_mode.size, sequence, m_clock(), look()), sequence};
+        m_frame = {
+            TestPatternPainter::paint(m_mode.size, sequence, m_clock(), look(), scene()), sequence};
     return m_frame;
 }
 
@@ -203,6 +193,25 @@ bool TestPatternDevice::waitForFrame(quint64 sequence, int)
 {
     // Frames come from the clock, so there is nothing to wait for.
     return m_streaming && !isLost() && currentSequence() > sequence;
+}
+
+// The object crosses from just outside the left edge to just outside the right one, along
+// the middle; the light lifts the picture 40% of the way to white at its height.
+TestPatternPainter::Scene TestPatternDevice::scene() const
+{
+    TestPatternPainter::Scene scene;
+    scene.still = m_options.still;
+    const qint64 ms = sinceFirstOpened();
+    scene.lift = 0.4 * rampWithin(m_options.light, ms);
+    const TestPatternOptions::Span &object = m_options.object;
+    if (object.contains(ms)) {
+        const QSize size = m_mode.size;
+        const int side = qRound(std::sqrt(0.05 * size.width() * size.height()));
+        const double travelled = double(ms - object.fromMs) / double(object.toMs - object.fromMs);
+        const int left = -side + qRound(travelled * (size.width() + side));
+        scene.object = QRect(left, (size.height() - side) / 2, side, side);
+    }
+    return scene;
 }
 
 qint32 TestPatternDevice::controlValue(quint32 id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPatternOptions.h"
 #include "TestPatternPainter.h"
 #include "VideoDevice.h"
 
@@ -12,9 +13,8 @@
 // matters to the program: sizes outside its range are clamped, a size it does not offer
 // is refused by keeping the old one, and the controls change the picture.
 //
-// Options (after "test:"), separated by ':':
-//   sizes=160x120,320x240   accept only these sizes
-//   lost=A-B                unplugged from second A to second B after the first opening
+// Options after "test:": see TestPatternOptions. A choice with an option it does not know
+// is refused when the device is opened.
 class TestPatternDevice : public VideoDevice
 {
 public:
@@ -51,9 +51,12 @@ private:
     QSize applicableSize(QSize wanted) const;
     quint64 currentSequence() const;
     TestPatternPainter::Look look() const;
+    TestPatternPainter::Scene scene() const;
+    qint64 sinceFirstOpened() const;
     qint32 controlValue(quint32 id) const;
 
     Clock m_clock;
+    TestPatternOptions m_options;
     QList<QSize> m_onlySizes; // empty: any even size in range
     QList<VideoControl> m_controls;
     VideoMode m_mode;
@@ -61,6 +64,5 @@ private:
     bool m_streaming = false;
     QDateTime m_streamStart;
     VideoFrame m_frame;
-    std::pair<qint64, qint64> m_loss; // milliseconds after the first opening
     QDateTime m_firstOpened;
 };

@@ -21,14 +21,52 @@ int clampByte(int value)
 
 QImage TestPatternPainter::paint(QSize size, quint64 frame, const QDateTime &time, const Look &look)
 {
+    return paint(size, frame, time, look, Scene());
+}
+
+QImage TestPatternPainter::paint(
+    QSize size, quint64 frame, const QDateTime &time, const Look &look, const Scene &scene)
+{
     // The format a camera frame has once decoded, so the picture travels the same way (and
     // the one paintBars writes).
     QImage image(size, QImage::Format_RGB32);
-    paintBars(image, frame, look);
+    paintBars(image, scene.still ? 0 : frame, look);
     if (look.mirrored)
         image.mirror(true, false);
-    paintCaption(image, frame, time);
+    if (!scene.object.isEmpty())
+        QPainter(&image).fillRect(scene.object, objectColour());
+    if (scene.lift > 0 || scene.still)
+        liftAndNoise(image, scene.lift, frame, scene.still);
+    if (!scene.still)
+        paintCaption(image, frame, time);
     return image;
+}
+
+// One pass over the colour bytes: the lift through a table, then noise of up to 3 levels
+// from a generator seeded by the frame number, so that a frame painted again is the same
+// frame. Pixels of four bytes keep their fourth (alpha or padding) as it is.
+void TestPatternPainter::liftAndNoise(QImage &image, double lift, quint64 frame, bool noise)
+{
+    std::array<uchar, 256> lifted;
+    for (int v = 0; v < 256; ++v)
+        lifted[size_t(v)] = uchar(qRound(v + lift * (255 - v)));
+    quint32 state = quint32(frame * 2654435761u) | 1u;
+    const int pixelBytes = image.depth() / 8;
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            for (uchar *byte = row + x * pixelBytes, *end = byte + 3; byte < end; ++byte) {
+                int value = lifted[*byte];
+                if (noise) {
+                    state ^= state << 13;
+                    state ^= state >> 17;
+                    state ^= state << 5;
+                    value += int(state % 7) - 3;
+                }
+                *byte = uchar(clampByte(value));
+            }
+        }
+    }
 }
 
 QColor TestPatternPainter::adjusted(QColor colour, const Look &look)

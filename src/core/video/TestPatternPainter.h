@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
@@ -22,10 +23,22 @@ public:
         bool grey = false; // grey steps instead of colours
     };
 
+    // What happens in front of the camera, for testing what reacts to the picture's content.
+    struct Scene
+    {
+        bool still = false; // bars stand still, sensor noise, no counter
+        double lift = 0; // 0..1: how far every pixel is lifted towards white
+        QRect object; // a grey square, when not empty
+    };
+
     static QImage paint(QSize size, quint64 frame, const QDateTime &time, const Look &look);
+    static QImage paint(
+        QSize size, quint64 frame, const QDateTime &time, const Look &look, const Scene &scene);
     static QColor adjusted(QColor colour, const Look &look);
+    static QColor objectColour() { return QColor(128, 128, 128); }
 
 private:
     static void paintBars(QImage &image, quint64 frame, const Look &look);
+    static void liftAndNoise(QImage &image, double lift, quint64 frame, bool noise);
     static void paintCaption(QImage &image, quint64 frame, const QDateTime &time);
 };

@@ -3,6 +3,7 @@
 #include "FakeV4l2Driver.h"
 #include "video/FrameDecoder.h"
 #include "video/TestPatternDevice.h"
+#include "video/TestPatternOptions.h"
 #include "video/V4l2Device.h"
 #include "video/VideoCapture.h"
 #include "video/VideoDeviceFactory.h"
@@ -58,6 +59,9 @@ private slots:
     void controlsChangeThePicture();
     void controlsClampAndRestore();
     void offersAShortModeList();
+    void readsAndRefusesOptions_data();
+    void readsAndRefusesOptions();
+    void scenesFollowTheClock();
 
 private:
     QDateTime m_now = testEpoch;
@@ -190,6 +194,102 @@ void TestPatternTest::offersAShortModeList()
     VideoMode slow = listed.modes().last();
     QCOMPARE(listed.setMode(slow).value(), QSize(320, 240));
     QCOMPARE(listed.currentMode().framesPerSecond(), 15.0);
+}
+
+void TestPatternTest::readsAndRefusesOptions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read"); // what was understood, or the start of the refusal
+
+    QTest::newRow("nothing") << ""
+                             << "sizes= lost=0-0 object=0-0 light=0-0";
+    QTest::newRow("colon-separated, as before")
+        << "lost=1.5-4:sizes=240x180,320x240"
+        << "sizes=240x180,320x240 lost=1500-4000 object=0-0 light=0-0";
+    QTest::newRow("comma-separated scene")
+        << "still,light=1-4,object=6-8"
+        << "still sizes= lost=0-0 object=6000-8000 light=1000-4000";
+    QTest::newRow("sizes then more") << "sizes=160x120,320x240,still"
+                                     << "still sizes=160x120,320x240 lost=0-0 object=0-0 light=0-0";
+    QTest::newRow("unknown") << "still,sparkle"
+                             << "Test pattern: unknown option \"sparkle\"";
+    QTest::newRow("backwards span") << "object=8-6"
+                                    << "Test pattern: bad value in \"object=8-6\"";
+    QTest::newRow("no span") << "light"
+                             << "Test pattern: bad value in \"light\"";
+    QTest::newRow("stray size") << "still,320x240"
+                                << "Test pattern: unknown option \"320x240\"";
+}
+
+void TestPatternTest::readsAndRefusesOptions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    const TestPatternOptions options = TestPatternOptions::parse(text);
+    if (!options.ok()) {
+        QVERIFY2(options.error.startsWith(read), qPrintable(options.error));
+        QVERIFY(options.error.contains("known options"));
+        TestPatternDevice device(text, clock());
+        const VideoStatus opened = device.open();
+        QVERIFY(!opened);
+        QCOMPARE(opened.error(), options.error);
+        return;
+    }
+    QStringList sizes;
+    for (const QSize &size : options.sizes)
+        sizes << QString("%1x%2").arg(size.width()).arg(size.height());
+    const auto span = [](const TestPatternOptions::Span &s) {
+        return QString("%1-%2").arg(s.fromMs).arg(s.toMs);
+    };
+    const QString understood = QString(options.still ? "still " : "")
+        + QString("sizes=%1 lost=%2 object=%3 light=%4")
+              .arg(sizes.join(','), span(options.lost), span(options.object), span(options.light));
+    QCOMPARE(understood, read);
+}
+
+// Still bars differ from frame to frame by their noise alone; the object is there only in
+// its span, the light lifts the picture only in its own.
+void TestPatternTest::scenesFollowTheClock()
+{
+    TestPatternDevice device("still,object=2-4,light=6-9", clock());
+    QVERIFY(device.open());
+    QVERIFY(device.startStreaming());
+    const auto at = [&](qint64 ms) {
+        m_now = testEpoch.addMSecs(ms);
+        return device.newestFrame().image;
+    };
+    const auto meanGrey = [](const QImage &image) {
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += qGray(image.pixel(x, y));
+        }
+        return double(sum) / (image.width() * image.height());
+    };
+    const QImage first = at(0);
+    const QImage second = at(500);
+    QVERIFY(first != second);
+    int largest = 0;
+    for (int y = 0; y < first.height(); y += 3) {
+        for (int x = 0; x < first.width(); x += 3)
+            largest = std::max(largest, qAbs(qGray(first.pixel(x, y)) - qGray(second.pixel(x, y))));
+    }
+    QVERIFY2(largest <= 6, qPrintable(QString::number(largest)));
+
+    const QPoint middle(160, 120);
+    const auto isObject = [&](const QImage &image) {
+        const QRgb pixel = image.pixel(middle);
+        return qAbs(qRed(pixel) - 128) <= 4 && qAbs(qGreen(pixel) - 128) <= 4
+            && qAbs(qBlue(pixel) - 128) <= 4;
+    };
+    QVERIFY(!isObject(at(1900)));
+    QVERIFY(isObject(at(3000))); // halfway across, in the middle
+    QVERIFY(!isObject(at(4100)));
+
+    const double plain = meanGrey(at(5000));
+    QVERIFY2(qAbs(meanGrey(at(7500)) / plain - 1.4) < 0.08,
+        qPrintable(QString::number(meanGrey(at(7500)) / plain)));
+    QVERIFY(qAbs(meanGrey(at(9500)) - plain) < 2);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,7 @@
+#include "TestMain.h"
+
+#include "MotionTriggerTest.h"
+
+#include <QApplication>
+
+VD_TEST_MAIN(QApplication, MotionTriggerTest)
