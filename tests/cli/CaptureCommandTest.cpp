@@ -581,6 +581,7 @@ void CaptureCommandTest::archiveFailureIsReported()
     QVERIFY2(r.err.first().startsWith("Image not archived: "), qPrintable(r.err.first()));
     QCOMPARE(r.out.mid(0, 3), NoVideoCycle);
     QVERIFY(QFileInfo::exists(outPath("vuestrellite.htm")));
+}
 
 namespace {
 
