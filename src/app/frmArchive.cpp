@@ -35,6 +35,7 @@ frmArchive::frmArchive(const ArchiveOptions &options, QWidget *parent)
     ui->spnFps->setValue(options.timeLapseFps);
     ui->spnEvery->setValue(options.timeLapseEvery);
     ui->cmbFormat->setCurrentIndex(std::max(0, int(Formats.indexOf(options.timeLapseFormat))));
+    allowPublishing(false); // until the window says the server takes videos
     ui->lblSummary->setText(summary(options.folder, options.pattern));
     const std::optional<ArchiveIndex> index = ArchiveIndex::read(options.folder);
     const QDate today = QDate::currentDate();
@@ -66,6 +67,9 @@ ArchiveOptions frmArchive::options() const
     o.timeLapseFps = ui->spnFps->value();
     o.timeLapseEvery = ui->spnEvery->value();
     o.timeLapseFormat = Formats.value(ui->cmbFormat->currentIndex(), Formats.first());
+    // A box disabled for an FTP server keeps the choice made for a bucket.
+    o.timeLapsePublish = ui->chkPublish->isEnabled() ? ui->chkPublish->isChecked()
+                                                     : m_options.timeLapsePublish;
     return o;
 }
 
@@ -80,6 +84,15 @@ QString frmArchive::summary(const QString &folder, const QString &)
         .arg(locale.formattedDataSize(index->totalBytes(), 1, QLocale::DataSizeTraditionalFormat),
             locale.toString(index->totalFiles()), index->oldestTime()->date().toString(Qt::ISODate),
             index->newestTime()->date().toString(Qt::ISODate));
+}
+
+void frmArchive::allowPublishing(bool allowed)
+{
+    ui->chkPublish->setEnabled(allowed);
+    ui->chkPublish->setChecked(allowed && m_options.timeLapsePublish);
+    ui->chkPublish->setToolTip(allowed ? QString()
+                                       : QStringLiteral("Only for an object-storage server "
+                                                        "(s3:// or s3+http://)"));
 }
 
 void frmArchive::chooseFolder()
@@ -169,5 +182,7 @@ void frmArchive::finished(const TimeLapseEncoder::Result &result, const QString 
                                       .arg(result.frames)
                                       .arg(output)
                                       .arg(result.skipped));
+    if (result.ok() && ui->chkPublish->isEnabled() && ui->chkPublish->isChecked())
+        emit publishRequested(output);
     emit timeLapseFinished();
 }

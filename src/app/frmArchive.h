@@ -32,6 +32,8 @@ public:
     bool makeTimeLapse(const QString &output);
     bool encoding() const { return m_worker != nullptr; }
     QProgressDialog *progressDialog() const { return m_progress; }
+    // Whether the server takes videos (object storage); otherwise "Publish" cannot be ticked.
+    void allowPublishing(bool allowed);
 
     static QString summary(const QString &folder, const QString &pattern);
 
@@ -39,6 +41,9 @@ public:
 
 signals:
     void timeLapseFinished(); // the worker has reported back; see lastResult()
+    // A video was written and "Publish" is ticked: the window sends it, so that the upload
+    // goes on after this dialog has closed.
+    void publishRequested(const QString &video);
 
 private:
     void chooseFolder();

@@ -11,6 +11,7 @@
 #include "motion/MotionWatch.h"
 #include "publish/FtpUpload.h"
 #include "publish/UploadSequence.h"
+#include "publish/VideoPublishing.h"
 #include "settings/DesignedControls.h"
 #include "video/CameraSession.h"
 #include "video/VideoDeviceFactory.h"
@@ -54,6 +55,7 @@ frmMain::frmMain(Options options, QWidget *parent)
           qEnvironmentVariable(VideoDeviceFactory::environmentVariable), true))
     , m_vx(&m_camera->video())
     , m_ftp(new FtpUpload(m_options.ftpLimits, this))
+    , m_videoUpload(new FtpUpload(m_options.ftpLimits, this))
     , m_sounds(new Sounds(this))
 {
     initResources();
@@ -126,6 +128,9 @@ void frmMain::wireEvents()
     connect(ui->cmdSend, &QPushButton::clicked, this, &frmMain::cmdSend_Click);
     connect(m_ftp, &FtpUpload::sent, this, [this] { UpdateStatus(UploadSequence::sentLine()); });
     connect(m_ftp, &FtpUpload::finished, this, &frmMain::uploadFinished);
+    connect(m_videoUpload, &FtpUpload::sent, this,
+        [this] { UpdateStatus(VideoPublishing::sentLine()); });
+    connect(m_videoUpload, &FtpUpload::finished, this, &frmMain::videoUploadFinished);
     connect(ui->txtTitle, &QLineEdit::returnPressed, this, [this] {
         if (ui->chkTestMode->value() == 1)
             cmdSend_Click();
@@ -286,6 +291,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (!m_shutDown) {
         m_shutDown = true;
         m_ftp->abort(); // an upload under way must not hold the program open
+        m_videoUpload->abort();
         Form_Unload();
     }
     event->accept();

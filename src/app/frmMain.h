@@ -189,6 +189,8 @@ private:
 
     // frmMainPublish.cpp
     void uploadFinished(const FtpUploadOutcome &outcome);
+    void publishTimeLapse(const QString &video);
+    void videoUploadFinished(const FtpUploadOutcome &outcome);
     void showFtpError(const QString &reason);
     void uploadWorksAgain();
     void openInDesktop(const QUrl &url);
@@ -216,6 +218,7 @@ private:
     std::unique_ptr<CaptureCycle> m_cycle; // made once the working folder is known
     std::unique_ptr<MotionWatch> m_motion;
     FtpUpload *m_ftp;
+    FtpUpload *m_videoUpload; // its own connection: a long video never holds up a picture
     Sounds *m_sounds;
     bool m_cycleRunning = false;
     bool m_capturePending = false; // a Capture request that came during a cycle

@@ -9,6 +9,7 @@
 #include "frmArchive.h"
 #include "frmPublishing.h"
 #include "publish/PublishingSettings.h"
+#include "publish/VideoPublishing.h"
 #include "settings/SettingsFile.h"
 #include "video/VideoCapture.h"
 
@@ -117,6 +118,8 @@ void frmMain::mnuAbout_Click()
 void frmMain::mnuArchive_Click()
 {
     frmArchive dialog(m_archiveOptions, this);
+    dialog.allowPublishing(VideoPublishing::possible(ui->txtServer->text()));
+    connect(&dialog, &frmArchive::publishRequested, this, &frmMain::publishTimeLapse);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_archiveOptions = dialog.options();

@@ -4,8 +4,10 @@
 #include "publish/FtpUpload.h"
 #include "publish/OnlinePageAddress.h"
 #include "publish/UploadSequence.h"
+#include "publish/VideoPublishing.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
@@ -34,6 +36,32 @@ void frmMain::uploadFinished(const FtpUploadOutcome &outcome)
     else if (outcome.ok())
         uploadWorksAgain();
     endCycle();
+}
+
+// The same server, keys and bucket as the picture, whether or not pictures are being sent:
+// ticking "Publish" in the archive dialog asked for this one video.
+void frmMain::publishTimeLapse(const QString &video)
+{
+    const CaptureOptions o = captureOptions();
+    const std::optional<FtpUploadRequest> request = VideoPublishing::request(
+        {o.server, o.user, o.password, o.folder, {}, {}, 0, o.publishing.publicRead}, video);
+    if (!request)
+        return; // the dialog only asks for a server that takes videos
+    if (m_videoUpload->isRunning()) {
+        UpdateStatus(QStringLiteral("%1 not sent: the previous video is still being sent")
+                         .arg(QDir::toNativeSeparators(video)));
+        return;
+    }
+    UpdateStatus(VideoPublishing::sendingLine());
+    m_videoUpload->start(*request);
+}
+
+void frmMain::videoUploadFinished(const FtpUploadOutcome &outcome)
+{
+    for (const QString &note : outcome.notes)
+        UpdateStatus(note);
+    if (!outcome.ok() && !m_shutDown)
+        showFtpError(outcome.result.error);
 }
 
 // Nobody may be watching: the box must not hold the next cycle, which may well succeed. One

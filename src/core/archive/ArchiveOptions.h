@@ -14,6 +14,7 @@ struct ArchiveOptions
     int timeLapseFps = 24;
     int timeLapseEvery = 1; // every Nth picture
     QString timeLapseFormat; // "mp4" or "webm"
+    bool timeLapsePublish = false; // to the bucket, when the server is object storage
 
     static QString defaultFolder();
     static QString defaultPattern() { return QStringLiteral("%Y/%m/%d/%H%M%S.jpg"); }

@@ -50,6 +50,7 @@ ArchiveOptions read(const QSettings &s)
     const QString format = text(s, "TimeLapseFormat", o.timeLapseFormat);
     if (format == QLatin1String("mp4") || format == QLatin1String("webm"))
         o.timeLapseFormat = format;
+    o.timeLapsePublish = number(s, "TimeLapsePublish", 0, 0, 1) == 1;
     return o;
 }
 
@@ -72,6 +73,7 @@ void write(QSettings &s, const ArchiveOptions &o)
     s.setValue(key("TimeLapseFps"), QString::number(o.timeLapseFps));
     s.setValue(key("TimeLapseEvery"), QString::number(o.timeLapseEvery));
     s.setValue(key("TimeLapseFormat"), o.timeLapseFormat);
+    s.setValue(key("TimeLapsePublish"), QString::number(o.timeLapsePublish ? 1 : 0));
 }
 
 } // namespace ArchiveSettings

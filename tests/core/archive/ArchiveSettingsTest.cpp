@@ -27,6 +27,7 @@ void ArchiveSettingsTest::defaults()
     QCOMPARE(o.timeLapseFps, 24);
     QCOMPARE(o.timeLapseEvery, 1);
     QCOMPARE(o.timeLapseFormat, QStringLiteral("mp4"));
+    QVERIFY(!o.timeLapsePublish);
 }
 
 void ArchiveSettingsTest::roundTrip()
@@ -40,6 +41,7 @@ void ArchiveSettingsTest::roundTrip()
     o.timeLapseFps = 30;
     o.timeLapseEvery = 5;
     o.timeLapseFormat = "webm";
+    o.timeLapsePublish = true;
     QVERIFY(ArchiveSettings::write(o));
     QCOMPARE(QFile::permissions(SettingsFile::path()) & 0x0077, QFileDevice::Permissions());
     const ArchiveOptions back = ArchiveSettings::read();
@@ -51,6 +53,7 @@ void ArchiveSettingsTest::roundTrip()
     QCOMPARE(back.timeLapseFps, 30);
     QCOMPARE(back.timeLapseEvery, 5);
     QCOMPARE(back.timeLapseFormat, QStringLiteral("webm"));
+    QVERIFY(back.timeLapsePublish);
     QCOMPARE(QSettings(SettingsFile::path(), QSettings::IniFormat).value("Archive/Enabled"),
         QVariant("1"));
 }
@@ -71,6 +74,8 @@ void ArchiveSettingsTest::unusableValuesGiveDefaults_data()
                                     << "avi";
     QTest::newRow("enabled neither 0 nor 1") << "Enabled"
                                              << "2";
+    QTest::newRow("publish neither 0 nor 1") << "TimeLapsePublish"
+                                             << "yes";
     QTest::newRow("empty pattern") << "Pattern"
                                    << "";
 }
@@ -92,6 +97,7 @@ void ArchiveSettingsTest::unusableValuesGiveDefaults()
     QCOMPARE(read.keepMegabytes, d.keepMegabytes);
     QCOMPARE(read.timeLapseFps, d.timeLapseFps);
     QCOMPARE(read.timeLapseFormat, d.timeLapseFormat);
+    QCOMPARE(read.timeLapsePublish, d.timeLapsePublish);
 }
 
 // The window's save cleans its own section only, and the archive's save leaves the
