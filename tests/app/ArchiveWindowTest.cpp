@@ -1,11 +1,15 @@
 #include "ArchiveWindowTest.h"
 
+#include "RadosGatewayProcess.h"
+#include "S3TestClient.h"
 #include "StoredSettings.h"
 #include "WindowFixture.h"
 #include "frmArchive.h"
 
 #include "archive/ArchiveIndex.h"
 #include "archive/ArchiveSettings.h"
+#include "publish/UploadSequence.h"
+#include "publish/VideoPublishing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -44,6 +49,46 @@ ArchiveOptions archiveOf(const QString &root, int count)
     o.folder = root;
     ArchiveIndex::rebuild(root, ArchivePattern(o.pattern)).save(root);
     return o;
+}
+
+QStringList statusLines(const WindowFixture &f)
+{
+    QStringList log;
+    for (int row = 0; row < f.window->statusLog().rowCount(); ++row)
+        log << f.window->statusLog().line(row);
+    return log;
+}
+
+// A window over an archive of a few pictures that sends to the local gateway's bucket
+// "vids" under "cam/", with the given secret key.
+void useGateway(WindowFixture &f, const QString &archiveRoot, const QString &secret)
+{
+    QVERIFY(ArchiveSettings::write(archiveOf(archiveRoot, 12)));
+    f.window->Form_Load();
+    f.find<QLineEdit>("txtServer")->setText(RadosGatewayProcess::shared()->serverText());
+    f.find<QLineEdit>("txtFolder")->setText("/vids/cam/");
+    f.find<QLineEdit>("txtUser")->setText(RadosGatewayProcess::accessKey());
+    f.find<QLineEdit>("txtPassword")->setText(secret);
+}
+
+// Opens the archive dialog from the menu, as the user would, and has it make this video
+// with "Publish" ticked; the dialog closes with OK once the video is written.
+void makeAndPublish(WindowFixture &f, const QString &video)
+{
+    QTimer::singleShot(0, f.window.get(), [&f, video] {
+        auto *dialog = f.window->findChild<frmArchive *>();
+        QCheckBox *publish = dialog->findChild<QCheckBox *>("chkPublish");
+        if (!publish->isEnabled()) {
+            dialog->reject();
+            return;
+        }
+        publish->setChecked(true);
+        QObject::connect(dialog, &frmArchive::timeLapseFinished, dialog, &QDialog::accept);
+        QTimer::singleShot(120000, dialog, &QDialog::reject); // never hang the test
+        if (!dialog->makeTimeLapse(video))
+            dialog->reject();
+    });
+    f.window->mnuArchive_Click();
 }
 
 } // namespace
@@ -164,4 +209,83 @@ void ArchiveWindowTest::cancelInTheProgressDialog()
     QCOMPARE(dialog.findChild<QLabel *>("lblTimeLapse")->text(),
         QStringLiteral("Cancelled; no video was written"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The box is off and cannot be ticked for an FTP server, and the choice made for a bucket
+// survives a look at the dialog while an FTP server is set.
+void ArchiveWindowTest::publishOnlyForObjectStorage()
+{
+    QTemporaryDir dir;
+    ArchiveOptions o = archiveOf(dir.path(), 3);
+    o.timeLapsePublish = true;
+    frmArchive dialog(o);
+    QCheckBox *publish = dialog.findChild<QCheckBox *>("chkPublish");
+    QVERIFY(!publish->isEnabled());
+    QVERIFY(!publish->isChecked());
+    QVERIFY(dialog.options().timeLapsePublish);
+    dialog.allowPublishing(true);
+    QVERIFY(publish->isEnabled());
+    QVERIFY(publish->isChecked());
+    publish->setChecked(false);
+    QVERIFY(!dialog.options().timeLapsePublish);
+
+    WindowFixture f;
+    f.find<QLineEdit>("txtServer")->setText("ftp.example.org");
+    bool enabled = true;
+    QTimer::singleShot(0, f.window.get(), [&] {
+        auto *shown = f.window->findChild<frmArchive *>();
+        enabled = shown->findChild<QCheckBox *>("chkPublish")->isEnabled();
+        shown->reject();
+    });
+    f.window->mnuArchive_Click();
+    QVERIFY(!enabled);
+}
+
+// The video lands beside the picture under timelapse/, byte for byte, typed as a video;
+// the status log says so, and the dialog's choice is kept.
+void ArchiveWindowTest::publishesTheVideoToTheBucket()
+{
+    if (!RadosGatewayProcess::shared())
+        QSKIP(qPrintable(RadosGatewayProcess::whyUnusable()));
+    QVERIFY(S3TestClient::makeBucket(RadosGatewayProcess::shared()->url(), "vids"));
+    QTemporaryDir dir;
+    WindowFixture f(false);
+    useGateway(f, dir.filePath("a"), RadosGatewayProcess::secretKey());
+    const QString video = dir.filePath("day one.mp4");
+    makeAndPublish(f, video);
+    QTRY_VERIFY2_WITH_TIMEOUT(statusLines(f).contains(VideoPublishing::sentLine()),
+        qPrintable(statusLines(f).join('\n')), 60000);
+    QVERIFY(statusLines(f).contains(VideoPublishing::sendingLine()));
+    QVERIFY(!f.window->findChild<QMessageBox *>("FtpErrorBox"));
+    const QString url = RadosGatewayProcess::shared()->url();
+    const QString path = "/vids/cam/timelapse/day%20one.mp4";
+    const auto got = S3TestClient::request("GET", url, path, true);
+    QCOMPARE(got.status, 200L);
+    QVERIFY(got.body.size() > 0);
+    QVERIFY(got.body == WindowFixture::readAll(video));
+    const auto head = S3TestClient::request("HEAD", url, path, true);
+    QCOMPARE(head.headers.value("content-type"), QByteArray("video/mp4"));
+    QVERIFY(!head.headers.contains("cache-control"));
+    QVERIFY(ArchiveSettings::read().timeLapsePublish);
+}
+
+// A wrong secret key: the picture's error box, with the service's code in its details, and
+// no line saying the video was sent.
+void ArchiveWindowTest::failedPublishingShowsTheUploadBox()
+{
+    if (!RadosGatewayProcess::shared())
+        QSKIP(qPrintable(RadosGatewayProcess::whyUnusable()));
+    QVERIFY(S3TestClient::makeBucket(RadosGatewayProcess::shared()->url(), "vids"));
+    QTemporaryDir dir;
+    WindowFixture f(false);
+    useGateway(f, dir.filePath("a"), "not-the-secret");
+    makeAndPublish(f, dir.filePath("day.webm"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->findChild<QMessageBox *>("FtpErrorBox"), 60000);
+    const QMessageBox *box = f.window->findChild<QMessageBox *>("FtpErrorBox");
+    QCOMPARE(box->windowTitle(), QStringLiteral("FTP Error"));
+    QCOMPARE(box->text(), UploadSequence::failedText());
+    QVERIFY2(box->detailedText().contains("SignatureDoesNotMatch"), qPrintable(box->detailedText()));
+    QVERIFY(!box->detailedText().contains("not-the-secret"));
+    QVERIFY(statusLines(f).contains(VideoPublishing::sendingLine()));
+    QVERIFY(!statusLines(f).contains(VideoPublishing::sentLine()));
 }

@@ -7,8 +7,9 @@
 #include "S3UploadTest.h"
 #include "SftpTest.h"
 #include "SshKnownHostsTest.h"
+#include "VideoPublishingTest.h"
 
 #include <QCoreApplication>
 
 VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest,
-    FtpUploadTest, SftpTest, SshKnownHostsTest)
+    FtpUploadTest, SftpTest, SshKnownHostsTest, VideoPublishingTest)
