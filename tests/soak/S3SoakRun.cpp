@@ -3,6 +3,7 @@
 #include "PublishFixtures.h"
 #include "RadosGatewayProcess.h"
 #include "S3TestClient.h"
+#include "SoakRun.h"
 
 #include "capture/StoredCaptureSettings.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 const QString ObjectPath = QStringLiteral("/soak/live/vuestrellite.jpg");
+constexpr qint64 WarmUpCycles = 20;
 
 FtpLimits quickLimits()
 {
@@ -50,8 +52,13 @@ S3SoakRun::Figures S3SoakRun::run(qint64 cycles)
                 || !(before.contains(got.body) || expectedNow().contains(got.body));
         }
     });
-    for (qint64 i = 0; i < cycles; ++i)
+    m_figures.rssStartKiB = SoakRun::residentKiB();
+    for (qint64 i = 0; i < cycles; ++i) {
+        if (i == WarmUpCycles)
+            m_figures.rssStartKiB = SoakRun::residentKiB();
         oneCycle(i);
+    }
+    m_figures.rssEndKiB = SoakRun::residentKiB();
     done = true;
     reader.join();
     m_figures.reads = reads;

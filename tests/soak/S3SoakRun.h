@@ -23,6 +23,10 @@ public:
         qint64 touchedOnFailure = 0;
         qint64 reads = 0;
         qint64 badReads = 0; // not 200, or neither the last nor the next picture
+        // Resident memory once the first cycles have set libcurl and the reader up, and at
+        // the end.
+        qint64 rssStartKiB = 0;
+        qint64 rssEndKiB = 0;
         QStringList problems;
     };
 

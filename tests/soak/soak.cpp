@@ -110,8 +110,10 @@ bool report(const SoakRun::Server &server, const SoakRun::Figures &f, qint64 ms)
 
 bool reportS3(const S3SoakRun::Figures &f, qint64 ms)
 {
+    const qint64 rssDelta = f.rssEndKiB - f.rssStartKiB;
+    const bool rssFlat = Sanitized || qAbs(rssDelta) <= RssToleranceKiB;
     const bool ok = f.lostOrCorrupt == 0 && f.unexpected == 0 && f.touchedOnFailure == 0
-        && f.badReads == 0 && f.uploads + f.refused == f.cycles;
+        && f.badReads == 0 && f.uploads + f.refused == f.cycles && rssFlat;
     print(QStringLiteral("== S3 (Ceph radosgw): %1").arg(ok ? "PASS" : "FAIL"));
     print(QStringLiteral("   cycles %1 in %2 s; uploads %3, each read back byte-identical; lost "
                          "or corrupt %4")
@@ -127,6 +129,12 @@ bool reportS3(const S3SoakRun::Figures &f, qint64 ms)
     print(QStringLiteral("   reader: %1 reads, %2 not whole or missing (atomic PUT expected)")
               .arg(f.reads)
               .arg(f.badReads));
+    print(QStringLiteral("   RSS %1 -> %2 KiB (%3%4 KiB) after the first cycles%5")
+              .arg(f.rssStartKiB)
+              .arg(f.rssEndKiB)
+              .arg(rssDelta >= 0 ? "+" : "")
+              .arg(rssDelta)
+              .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
     for (const QString &problem : f.problems)
         print(QStringLiteral("   ! ") + problem);
     return ok;
