@@ -68,8 +68,8 @@ ArchiveOptions frmArchive::options() const
     o.timeLapseEvery = ui->spnEvery->value();
     o.timeLapseFormat = Formats.value(ui->cmbFormat->currentIndex(), Formats.first());
     // A box disabled for an FTP server keeps the choice made for a bucket.
-    o.timeLapsePublish = ui->chkPublish->isEnabled() ? ui->chkPublish->isChecked()
-                                                     : m_options.timeLapsePublish;
+    o.timeLapsePublish
+        = ui->chkPublish->isEnabled() ? ui->chkPublish->isChecked() : m_options.timeLapsePublish;
     return o;
 }
 

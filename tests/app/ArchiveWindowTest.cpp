@@ -284,7 +284,8 @@ void ArchiveWindowTest::failedPublishingShowsTheUploadBox()
     const QMessageBox *box = f.window->findChild<QMessageBox *>("FtpErrorBox");
     QCOMPARE(box->windowTitle(), QStringLiteral("FTP Error"));
     QCOMPARE(box->text(), UploadSequence::failedText());
-    QVERIFY2(box->detailedText().contains("SignatureDoesNotMatch"), qPrintable(box->detailedText()));
+    QVERIFY2(
+        box->detailedText().contains("SignatureDoesNotMatch"), qPrintable(box->detailedText()));
     QVERIFY(!box->detailedText().contains("not-the-secret"));
     QVERIFY(statusLines(f).contains(VideoPublishing::sendingLine()));
     QVERIFY(!statusLines(f).contains(VideoPublishing::sentLine()));

@@ -26,9 +26,9 @@ void VideoPublishingTest::request_data()
     const QString mp4 = QStringLiteral("/home/me/Videos/day.mp4");
     QTest::newRow("beside the picture") << "s3://s3.eu-central-1.amazonaws.com"
                                         << "/cam/live/" << mp4 << "live/timelapse/day.mp4";
-    QTest::newRow("folder without the last slash") << "s3+http://127.0.0.1:7480"
-                                                   << "/cam/live" << mp4
-                                                   << "live/timelapse/day.mp4";
+    QTest::newRow("folder without the last slash")
+        << "s3+http://127.0.0.1:7480"
+        << "/cam/live" << mp4 << "live/timelapse/day.mp4";
     QTest::newRow("bucket alone") << "S3://host"
                                   << "/cam/" << mp4 << "timelapse/day.mp4";
     QTest::newRow("name as the file has it")
