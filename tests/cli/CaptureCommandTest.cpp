@@ -592,7 +592,8 @@ void storeMotion(const MotionSettings &settings)
     store.sync();
 }
 
-// Each line of standard output with the seconds since the first one came.
+// Each line of standard output, without its time stamp, with the seconds since the first
+// one came.
 QList<std::pair<double, QString>> timedLines(QProcess &process)
 {
     QList<std::pair<double, QString>> out;
@@ -602,11 +603,11 @@ QList<std::pair<double, QString>> timedLines(QProcess &process)
         process.waitForReadyRead(50);
         pending += QString::fromLocal8Bit(process.readAllStandardOutput());
         while (pending.contains(u'\n')) {
-            const QString line = pending.left(pending.indexOf(u'\n'));
+            QString line = pending.left(pending.indexOf(u'\n'));
             pending.remove(0, line.size() + 1);
             if (!clock.isValid())
                 clock.start();
-            out.append({clock.elapsed() / 1000.0, line});
+            out.append({clock.elapsed() / 1000.0, line.remove(Stamp)});
         }
     }
     return out;
