@@ -1,5 +1,6 @@
 #include "TimeLapseEncoder.h"
 
+#include "LimitedRange.h"
 #include "VideoWriter.h"
 
 #include <QDir>
@@ -30,8 +31,6 @@ AVPixelFormat planarFormat(int subsampling)
         return AV_PIX_FMT_YUV440P;
     case TJSAMP_411:
         return AV_PIX_FMT_YUV411P;
-    case TJSAMP_GRAY:
-        return AV_PIX_FMT_GRAY8;
     default:
         return AV_PIX_FMT_YUV420P;
     }
@@ -53,6 +52,18 @@ void paintBlack(AVFrame *frame)
         const int rows = plane ? (frame->height + 1) / 2 : frame->height;
         std::memset(
             frame->data[plane], plane ? 128 : 16, std::size_t(frame->linesize[plane]) * rows);
+    }
+}
+
+// The picture's part of the frame, from JPEG's levels to video's.
+void toLimitedRange(QRect box, AVFrame *frame)
+{
+    LimitedRange::luma(frame->data[0] + std::ptrdiff_t(box.y()) * frame->linesize[0] + box.x(),
+        frame->linesize[0], box.width(), box.height());
+    for (int i = 1; i < 3; ++i) {
+        LimitedRange::chroma(
+            frame->data[i] + std::ptrdiff_t(box.y() / 2) * frame->linesize[i] + box.x() / 2,
+            frame->linesize[i], box.width() / 2, box.height() / 2);
     }
 }
 
@@ -104,7 +115,8 @@ TimeLapseEncoder::Result TimeLapseEncoder::run(const Request &request, const QSt
             result.cancelled = true;
             return result;
         }
-        if (!decodeFile(request.pictures.at(i))) {
+        const QByteArray jpeg = readFile(request.pictures.at(i));
+        if (jpeg.isEmpty() || !m_decoder.readHeader(jpeg)) {
             ++result.skipped;
         } else {
             if (!opened) {
@@ -115,10 +127,13 @@ TimeLapseEncoder::Result TimeLapseEncoder::run(const Request &request, const QSt
                     return result;
                 opened = true;
             }
-            fillFrame(writer.frame());
-            if ((result.error = writer.write()).size())
-                return result;
-            ++result.frames;
+            if (!fillFrame(jpeg, writer.frame())) {
+                ++result.skipped;
+            } else {
+                if ((result.error = writer.write()).size())
+                    return result;
+                ++result.frames;
+            }
         }
         if (progress)
             progress({i + 1, total});
@@ -130,28 +145,49 @@ TimeLapseEncoder::Result TimeLapseEncoder::run(const Request &request, const QSt
     return result;
 }
 
-bool TimeLapseEncoder::decodeFile(const QString &path)
-{
-    const QByteArray bytes = readFile(path);
-    return !bytes.isEmpty() && m_decoder.decode(bytes);
-}
-
-// JPEG keeps the full range of levels; video players expect the limited one.
-void TimeLapseEncoder::fillFrame(AVFrame *frame)
+// A picture of the video's size and layout is decoded straight into the frame; any other
+// goes through the scaler.
+bool TimeLapseEncoder::fillFrame(const QByteArray &jpeg, AVFrame *frame)
 {
     const JpegFrameDecoder::Planes &p = m_decoder.planes();
-    const QRect box = letterbox(QSize(p.width, p.height), m_size);
-    if (box.size() != m_size)
-        paintBlack(frame);
-    m_scaler = sws_getCachedContext(m_scaler, p.width, p.height, planarFormat(p.subsampling),
-        box.width(), box.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    const int *coefficients = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(m_scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+    QRect box(QPoint(0, 0), m_size);
+    if (p.subsampling == TJSAMP_420 && QSize(p.width, p.height) == m_size) {
+        if (!m_decoder.decodeInto(jpeg, {frame->data[0], frame->data[1], frame->data[2]},
+                {frame->linesize[0], frame->linesize[1], frame->linesize[2]}))
+            return false;
+    } else {
+        if (!m_decoder.decode(jpeg))
+            return false;
+        box = letterbox(QSize(p.width, p.height), m_size);
+        if (box.size() != m_size)
+            paintBlack(frame);
+        scale(box, frame);
+    }
+    toLimitedRange(box, frame);
+    return true;
+}
+
+// The scaler keeps the levels as they are; toLimitedRange() converts them afterwards, the
+// same for both ways into the frame. The scaler would convert a grey picture's levels
+// itself, so grey goes in as colour planes with neutral colour, like any other picture.
+void TimeLapseEncoder::scale(QRect box, AVFrame *frame)
+{
+    const JpegFrameDecoder::Planes &p = m_decoder.planes();
+    std::array<const uint8_t *, 3> src = p.data;
+    std::array<int, 3> strides = p.strides;
+    if (p.gray()) {
+        m_neutral.assign(std::size_t(p.width) * p.height, 128);
+        src = {p.data[0], m_neutral.data(), m_neutral.data()};
+        strides = {p.strides[0], p.width, p.width};
+    }
+    m_scaler = sws_getCachedContext(m_scaler, p.width, p.height,
+        p.gray() ? AV_PIX_FMT_YUV444P : planarFormat(p.subsampling), box.width(), box.height(),
+        AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     uint8_t *dst[3];
     for (int i = 0; i < 3; ++i) {
         const int x = i ? box.x() / 2 : box.x();
         const int y = i ? box.y() / 2 : box.y();
         dst[i] = frame->data[i] + std::ptrdiff_t(y) * frame->linesize[i] + x;
     }
-    sws_scale(m_scaler, p.data.data(), p.strides.data(), 0, p.height, dst, frame->linesize);
+    sws_scale(m_scaler, src.data(), strides.data(), 0, p.height, dst, frame->linesize);
 }

@@ -2,12 +2,14 @@
 
 #include "JpegFrameDecoder.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 struct AVFrame;
 struct SwsContext;
@@ -57,10 +59,11 @@ public:
 private:
     Result run(const Request &request, const QString &temporary, const std::atomic<bool> &cancel,
         const ProgressReport &progress);
-    bool decodeFile(const QString &path);
-    void fillFrame(AVFrame *frame);
+    bool fillFrame(const QByteArray &jpeg, AVFrame *frame);
+    void scale(QRect box, AVFrame *frame);
 
     JpegFrameDecoder m_decoder;
     SwsContext *m_scaler = nullptr;
+    std::vector<unsigned char> m_neutral; // the colour planes of a grey picture
     QSize m_size;
 };

@@ -83,7 +83,10 @@ QString VideoWriter::openEncoder(const QString &format, QSize size, int fps)
     m_codec->width = size.width();
     m_codec->height = size.height();
     m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Said in the stream, as the ffmpeg command says it, so that players need not guess:
+    // limited range, and the BT.601 colours JPEG pictures are made with.
     m_codec->color_range = AVCOL_RANGE_MPEG;
+    m_codec->colorspace = AVCOL_SPC_BT470BG;
     m_codec->time_base = AVRational{1, fps};
     m_codec->framerate = AVRational{fps, 1};
     m_codec->thread_count = 0; // as many as the machine has
