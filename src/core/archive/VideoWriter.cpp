@@ -63,13 +63,8 @@ QString VideoWriter::open(const QString &path, const QString &format, QSize size
     if ((error = avformat_write_header(m_format, nullptr)) < 0)
         return reason(error);
     m_headerWritten = true;
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
-    m_frame->format = AV_PIX_FMT_YUV420P;
-    m_frame->width = size.width();
-    m_frame->height = size.height();
-    if ((error = av_frame_get_buffer(m_frame, 0)) < 0)
-        return reason(error);
+    if (!(m_packet = av_packet_alloc()))
+        return reason(AVERROR(ENOMEM));
     return {};
 }
 
@@ -102,14 +97,10 @@ QString VideoWriter::openEncoder(const QString &format, QSize size, int fps)
     return error < 0 ? reason(error) : QString();
 }
 
-// The encoder may still hold the frame's buffers; a fresh buffer is taken when it does.
-QString VideoWriter::write()
+QString VideoWriter::write(AVFrame *frame)
 {
-    m_frame->pts = m_next++;
-    const QString problem = send(m_frame);
-    if (problem.isEmpty())
-        av_frame_make_writable(m_frame);
-    return problem;
+    frame->pts = m_next++;
+    return send(frame);
 }
 
 QString VideoWriter::send(AVFrame *frame)
@@ -142,7 +133,6 @@ QString VideoWriter::finish()
 void VideoWriter::close()
 {
     av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
     if (m_format) {
         if (m_format->pb)
