@@ -115,6 +115,8 @@ void TimeLapseFrames::run()
 {
     for (const QString &path : m_pictures) {
         AVFrame *frame = nullptr;
+        if (stopping())
+            return;
         if (!decodeNext(path, frame)) {
             hand({nullptr, true, true}); // unless stopped, when nobody waits for it
             return;
@@ -167,6 +169,12 @@ AVFrame *TimeLapseFrames::freeFrame()
     m_free.pop_back();
     // An encoder may still hold the buffers; then the frame gets fresh ones.
     return av_frame_make_writable(frame) < 0 ? nullptr : frame;
+}
+
+bool TimeLapseFrames::stopping()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stop;
 }
 
 void TimeLapseFrames::hand(Next next)

@@ -47,6 +47,7 @@ private:
     void run();
     bool decodeNext(const QString &path, AVFrame *&frame);
     AVFrame *freeFrame();
+    bool stopping();
     void hand(Next next);
     bool fill(const QByteArray &jpeg, AVFrame *frame);
     void scale(QRect box, AVFrame *frame);
