@@ -11,7 +11,7 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true' EXIT
 # Openbox announces itself on the root window once it manages windows.
-for _ in $(seq 100); do
+for _ in $(seq 400); do # up to 20 s on a busy machine
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done

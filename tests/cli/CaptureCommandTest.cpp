@@ -13,6 +13,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -592,7 +593,8 @@ void storeMotion(const MotionSettings &settings)
     store.sync();
 }
 
-// Each line of standard output with the seconds since the first one came.
+// Each line of standard output, without its time stamp, with the seconds since the first
+// one came.
 QList<std::pair<double, QString>> timedLines(QProcess &process)
 {
     QList<std::pair<double, QString>> out;
@@ -602,11 +604,11 @@ QList<std::pair<double, QString>> timedLines(QProcess &process)
         process.waitForReadyRead(50);
         pending += QString::fromLocal8Bit(process.readAllStandardOutput());
         while (pending.contains(u'\n')) {
-            const QString line = pending.left(pending.indexOf(u'\n'));
+            QString line = pending.left(pending.indexOf(u'\n'));
             pending.remove(0, line.size() + 1);
             if (!clock.isValid())
                 clock.start();
-            out.append({clock.elapsed() / 1000.0, line});
+            out.append({clock.elapsed() / 1000.0, line.remove(Stamp)});
         }
     }
     return out;
@@ -651,6 +653,23 @@ void CaptureCommandTest::onMotionIgnoresLight()
     QCOMPARE(r.err, QStringList());
     QCOMPARE(r.out, QStringList({"Watching for motion (sensitivity 60, minimum gap 10 s)"}));
     QCOMPARE(QDir(s_out->path()).entryList(QDir::Files), QStringList());
+}
+
+// A motion capture is a whole cycle: with the archive on, it is kept like any other.
+void CaptureCommandTest::onMotionCapturesAreArchived()
+{
+    storeMotion({});
+    const QString archive = outPath("archive");
+    const Result r = capture({"--device", "test:still,object=1-3", "--on-motion", "--count", "1",
+        "--for", "20", "--dir", s_out->path(), "--no-upload", "--archive", archive});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.value(1), QStringLiteral("Motion detected"));
+    QStringList kept;
+    QDirIterator it(archive, {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        kept << it.next();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(fixture::readAll(kept.first()), fixture::readAll(outPath("vuestrellite.jpg")));
 }
 
 void CaptureCommandTest::onMotionUsesTheStoredMask_data()

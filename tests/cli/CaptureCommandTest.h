@@ -35,6 +35,7 @@ private slots:
     void archiveFailureIsReported();
     void onMotionCapturesWhileTheObjectCrosses();
     void onMotionIgnoresLight();
+    void onMotionCapturesAreArchived();
     void onMotionUsesTheStoredMask_data();
     void onMotionUsesTheStoredMask();
     void commandLine_data();

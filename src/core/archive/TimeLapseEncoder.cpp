@@ -1,73 +1,13 @@
 #include "TimeLapseEncoder.h"
 
+#include "TimeLapseFrames.h"
 #include "VideoWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRect>
 
-#include <turbojpeg.h>
-
-#include <cstring>
 #include <unistd.h>
-
-extern "C" {
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-
-namespace {
-
-AVPixelFormat planarFormat(int subsampling)
-{
-    switch (subsampling) {
-    case TJSAMP_444:
-        return AV_PIX_FMT_YUV444P;
-    case TJSAMP_422:
-        return AV_PIX_FMT_YUV422P;
-    case TJSAMP_440:
-        return AV_PIX_FMT_YUV440P;
-    case TJSAMP_411:
-        return AV_PIX_FMT_YUV411P;
-    case TJSAMP_GRAY:
-        return AV_PIX_FMT_GRAY8;
-    default:
-        return AV_PIX_FMT_YUV420P;
-    }
-}
-
-// The largest size of the picture's shape that fits the frame, with even sides and
-// offsets so that the chroma planes line up.
-QRect letterbox(QSize picture, QSize frame)
-{
-    const QSize fitted = picture.scaled(frame, Qt::KeepAspectRatio);
-    const int w = std::max(2, fitted.width() & ~1);
-    const int h = std::max(2, fitted.height() & ~1);
-    return QRect(((frame.width() - w) / 2) & ~1, ((frame.height() - h) / 2) & ~1, w, h);
-}
-
-void paintBlack(AVFrame *frame)
-{
-    for (int plane = 0; plane < 3; ++plane) {
-        const int rows = plane ? (frame->height + 1) / 2 : frame->height;
-        std::memset(
-            frame->data[plane], plane ? 128 : 16, std::size_t(frame->linesize[plane]) * rows);
-    }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
-TimeLapseEncoder::~TimeLapseEncoder()
-{
-    sws_freeContext(m_scaler);
-}
 
 QString TimeLapseEncoder::temporaryPath(const QString &output)
 {
@@ -92,66 +32,47 @@ TimeLapseEncoder::Result TimeLapseEncoder::encode(
     return result;
 }
 
+// Pictures are decoded on another thread a few frames ahead; this one encodes.
 TimeLapseEncoder::Result TimeLapseEncoder::run(const Request &request, const QString &temporary,
     const std::atomic<bool> &cancel, const ProgressReport &progress)
 {
     Result result;
     VideoWriter writer;
-    bool opened = false;
+    TimeLapseFrames frames(request.pictures);
     const qint64 total = request.pictures.size();
     for (qint64 i = 0; i < total; ++i) {
         if (cancel.load()) {
             result.cancelled = true;
             return result;
         }
-        if (!decodeFile(request.pictures.at(i))) {
+        const TimeLapseFrames::Next next = frames.next();
+        if (next.failed)
+            result.error = QStringLiteral("Not enough memory to decode the pictures");
+        else if (!next.frame)
             ++result.skipped;
-        } else {
-            if (!opened) {
-                const JpegFrameDecoder::Planes &p = m_decoder.planes();
-                m_size = QSize(std::max(2, p.width & ~1), std::max(2, p.height & ~1));
-                if ((result.error = writer.open(temporary, request.format, m_size, request.fps))
-                        .size())
-                    return result;
-                opened = true;
-            }
-            fillFrame(writer.frame());
-            if ((result.error = writer.write()).size())
-                return result;
+        else if ((result.error = write(request, temporary, frames, next.frame, writer)).isEmpty())
             ++result.frames;
-        }
+        if (!result.error.isEmpty())
+            return result;
         if (progress)
             progress({i + 1, total});
     }
-    if (!opened)
+    if (result.frames == 0)
         result.error = QStringLiteral("None of the %1 pictures could be read").arg(total);
     else
         result.error = writer.finish();
     return result;
 }
 
-bool TimeLapseEncoder::decodeFile(const QString &path)
+// The first frame opens the video, in the size the frames have.
+QString TimeLapseEncoder::write(const Request &request, const QString &temporary,
+    TimeLapseFrames &frames, AVFrame *frame, VideoWriter &writer)
 {
-    const QByteArray bytes = readFile(path);
-    return !bytes.isEmpty() && m_decoder.decode(bytes);
-}
-
-// JPEG keeps the full range of levels; video players expect the limited one.
-void TimeLapseEncoder::fillFrame(AVFrame *frame)
-{
-    const JpegFrameDecoder::Planes &p = m_decoder.planes();
-    const QRect box = letterbox(QSize(p.width, p.height), m_size);
-    if (box.size() != m_size)
-        paintBlack(frame);
-    m_scaler = sws_getCachedContext(m_scaler, p.width, p.height, planarFormat(p.subsampling),
-        box.width(), box.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    const int *coefficients = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(m_scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-    uint8_t *dst[3];
-    for (int i = 0; i < 3; ++i) {
-        const int x = i ? box.x() / 2 : box.x();
-        const int y = i ? box.y() / 2 : box.y();
-        dst[i] = frame->data[i] + std::ptrdiff_t(y) * frame->linesize[i] + x;
-    }
-    sws_scale(m_scaler, p.data.data(), p.strides.data(), 0, p.height, dst, frame->linesize);
+    QString problem;
+    if (!writer.isOpen())
+        problem = writer.open(temporary, request.format, frames.size(), request.fps);
+    if (problem.isEmpty())
+        problem = writer.write(frame);
+    frames.giveBack(frame);
+    return problem;
 }

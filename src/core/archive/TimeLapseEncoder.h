@@ -1,16 +1,14 @@
 #pragma once
 
-#include "JpegFrameDecoder.h"
-
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
 
+class TimeLapseFrames;
+class VideoWriter;
 struct AVFrame;
-struct SwsContext;
 
 // Turns archived pictures into a video, one picture per frame. The first readable picture
 // sets the video's size; pictures of another size are scaled to fit and letterboxed. A
@@ -43,11 +41,6 @@ public:
     };
     using ProgressReport = std::function<void(const Progress &)>;
 
-    TimeLapseEncoder() = default;
-    ~TimeLapseEncoder();
-    TimeLapseEncoder(const TimeLapseEncoder &) = delete;
-    TimeLapseEncoder &operator=(const TimeLapseEncoder &) = delete;
-
     // Runs on the calling thread until done; cancel may be set from any thread.
     Result encode(const Request &request, const std::atomic<bool> &cancel,
         const ProgressReport &progress = {});
@@ -55,12 +48,8 @@ public:
     static QString temporaryPath(const QString &output);
 
 private:
-    Result run(const Request &request, const QString &temporary, const std::atomic<bool> &cancel,
-        const ProgressReport &progress);
-    bool decodeFile(const QString &path);
-    void fillFrame(AVFrame *frame);
-
-    JpegFrameDecoder m_decoder;
-    SwsContext *m_scaler = nullptr;
-    QSize m_size;
+    static Result run(const Request &request, const QString &temporary,
+        const std::atomic<bool> &cancel, const ProgressReport &progress);
+    static QString write(const Request &request, const QString &temporary, TimeLapseFrames &frames,
+        AVFrame *frame, VideoWriter &writer);
 };

@@ -63,13 +63,8 @@ QString VideoWriter::open(const QString &path, const QString &format, QSize size
     if ((error = avformat_write_header(m_format, nullptr)) < 0)
         return reason(error);
     m_headerWritten = true;
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
-    m_frame->format = AV_PIX_FMT_YUV420P;
-    m_frame->width = size.width();
-    m_frame->height = size.height();
-    if ((error = av_frame_get_buffer(m_frame, 0)) < 0)
-        return reason(error);
+    if (!(m_packet = av_packet_alloc()))
+        return reason(AVERROR(ENOMEM));
     return {};
 }
 
@@ -83,7 +78,10 @@ QString VideoWriter::openEncoder(const QString &format, QSize size, int fps)
     m_codec->width = size.width();
     m_codec->height = size.height();
     m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Said in the stream, as the ffmpeg command says it, so that players need not guess:
+    // limited range, and the BT.601 colours JPEG pictures are made with.
     m_codec->color_range = AVCOL_RANGE_MPEG;
+    m_codec->colorspace = AVCOL_SPC_BT470BG;
     m_codec->time_base = AVRational{1, fps};
     m_codec->framerate = AVRational{fps, 1};
     m_codec->thread_count = 0; // as many as the machine has
@@ -99,14 +97,10 @@ QString VideoWriter::openEncoder(const QString &format, QSize size, int fps)
     return error < 0 ? reason(error) : QString();
 }
 
-// The encoder may still hold the frame's buffers; a fresh buffer is taken when it does.
-QString VideoWriter::write()
+QString VideoWriter::write(AVFrame *frame)
 {
-    m_frame->pts = m_next++;
-    const QString problem = send(m_frame);
-    if (problem.isEmpty())
-        av_frame_make_writable(m_frame);
-    return problem;
+    frame->pts = m_next++;
+    return send(frame);
 }
 
 QString VideoWriter::send(AVFrame *frame)
@@ -139,7 +133,6 @@ QString VideoWriter::finish()
 void VideoWriter::close()
 {
     av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
     if (m_format) {
         if (m_format->pb)

@@ -23,9 +23,10 @@ public:
 
     // format: "mp4" or "webm"; size: even width and height. Returns why it could not.
     QString open(const QString &path, const QString &format, QSize size, int fps);
-    // The frame to fill before the next write(); its planes are writable.
-    AVFrame *frame() { return m_frame; }
-    QString write();
+    bool isOpen() const { return m_format != nullptr; }
+    // The next frame: 4:2:0 of the size given to open(). The encoder copies what it keeps,
+    // so the frame is the caller's again once write() returns.
+    QString write(AVFrame *frame);
     // Flushes the encoder and completes the file.
     QString finish();
 
@@ -37,7 +38,6 @@ private:
     AVFormatContext *m_format = nullptr;
     AVCodecContext *m_codec = nullptr;
     AVStream *m_stream = nullptr;
-    AVFrame *m_frame = nullptr;
     AVPacket *m_packet = nullptr;
     long long m_next = 0; // presentation time of the next frame, in frames
     bool m_headerWritten = false;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 BackgroundSync::~BackgroundSync()
 {
@@ -12,6 +13,9 @@ BackgroundSync::~BackgroundSync()
         for (const auto &[path, pending] : m_pending)
             ::close(pending.fd);
         m_pending.clear();
+        for (const int fd : m_replaced)
+            ::close(fd);
+        m_replaced.clear();
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -22,7 +26,7 @@ void BackgroundSync::flushLater(const QString &path, int fd)
 {
     std::lock_guard lock(m_mutex);
     if (auto older = m_pending.find(path); older != m_pending.end())
-        ::close(older->second.fd); // replaced on the disk already: nothing of it to keep
+        m_replaced.push_back(older->second.fd); // replaced on the disk: nothing of it to keep
     m_pending[path] = {fd, Clock::now() + m_delay};
     if (!m_thread.joinable())
         m_thread = std::thread(&BackgroundSync::run, this);
@@ -47,6 +51,14 @@ void BackgroundSync::run()
 {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
+        if (!m_replaced.empty()) {
+            const std::vector<int> replaced = std::exchange(m_replaced, {});
+            lock.unlock();
+            for (const int fd : replaced)
+                ::close(fd);
+            lock.lock();
+            continue;
+        }
         int fd = -1;
         if (takeDue(fd)) {
             lock.unlock();

@@ -7,12 +7,15 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Flushes files that were just renamed into place to the disk on a thread of its own, a
 // moment after they were written, so that a capture cycle never waits for the disk. Only
 // the newest file of each name is worth it: an older one that a newer write replaced
-// meanwhile is closed unflushed. What is still waiting when the object goes is left to the
-// kernel's own write-back, so a one-shot run does not end by waiting for the disk.
+// meanwhile is closed unflushed, also on that thread, since closing the last reference to a
+// replaced file makes the file system free it, which can wait for the disk's journal. What
+// is still waiting when the object goes is left to the kernel's own write-back, so a one-shot
+// run does not end by waiting for the disk.
 class BackgroundSync
 {
 public:
@@ -41,6 +44,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::map<QString, Pending> m_pending; // guarded by m_mutex
+    std::vector<int> m_replaced; // to close unflushed; guarded by m_mutex
     bool m_stopping = false; // guarded by m_mutex
     std::thread m_thread; // started by the first file
 };

@@ -21,6 +21,48 @@ void TimeLapseEncoderTest::initTestCase()
         QSKIP("needs ffprobe and ffmpeg (Debian package ffmpeg)");
 }
 
+void TimeLapseEncoderTest::looksLikeTheFfmpegCommand_data()
+{
+    QTest::addColumn<QString>("layout");
+    for (const char *layout : {"yuvj420p", "yuvj422p", "yuvj444p", "gray"})
+        QTest::newRow(layout) << QString::fromLatin1(layout);
+}
+
+// From the same pictures, our video and the ffmpeg command's say the same about their
+// colours and show the same levels: JPEG's full range turned into video's limited one,
+// whichever way the pictures store their colour. Left in full range, the levels would
+// differ by about 8 on average.
+void TimeLapseEncoderTest::looksLikeTheFfmpegCommand()
+{
+    QFETCH(QString, layout);
+    QTemporaryDir dir;
+    const QStringList pictures = fixture::testPictures(dir.filePath("in"), layout, 6);
+    QCOMPARE(pictures.size(), 6);
+    std::atomic<bool> cancel = false;
+    const TimeLapseEncoder::Result r
+        = TimeLapseEncoder().encode({pictures, dir.filePath("ours.mp4"), "mp4", 24}, cancel);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QVERIFY(fixture::ffmpegTimeLapse(dir.filePath("in"), dir.filePath("theirs.mp4")));
+    const auto ours = fixture::probe(dir.filePath("ours.mp4"));
+    const auto theirs = fixture::probe(dir.filePath("theirs.mp4"));
+    for (const char *key : {"pix_fmt", "color_range", "color_space", "width", "height"})
+        QCOMPARE(ours.value(key), theirs.value(key));
+    const QByteArray a = fixture::rawFirstFrame(dir.filePath("ours.mp4"));
+    const QByteArray b = fixture::rawFirstFrame(dir.filePath("theirs.mp4"));
+    const int luma = 160 * 120, chroma = luma / 4;
+    QCOMPARE(a.size(), luma + 2 * chroma);
+    QCOMPARE(b.size(), a.size());
+    for (auto [name, from, size] : {std::tuple{"Y", 0, luma}, std::tuple{"U", luma, chroma},
+             std::tuple{"V", luma + chroma, chroma}}) {
+        qint64 difference = 0;
+        for (int i = from; i < from + size; ++i)
+            difference += std::abs(int(quint8(a[i])) - int(quint8(b[i])));
+        const double mean = double(difference) / size;
+        QVERIFY2(mean < 1.5,
+            qPrintable(QStringLiteral("%1 differs by %2 on average").arg(name).arg(mean)));
+    }
+}
+
 // The first picture sets the size; a wider one is fitted in with bars above and below, a
 // damaged one is skipped and counted.
 void TimeLapseEncoderTest::otherSizesAreLetterboxed()

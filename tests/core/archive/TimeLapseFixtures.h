@@ -42,14 +42,15 @@ inline QString damagedPicture(const QString &root, const QDateTime &taken)
 }
 
 // What ffprobe reads from a video: codec, width, height, frame count (by decoding every
-// frame) and duration in seconds, as "key=value" lines.
+// frame), pixel format, range and colour space, and duration in seconds.
 inline QHash<QString, QString> probe(const QString &video)
 {
     QProcess p;
     p.start("ffprobe",
         {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-            "stream=codec_name,width,height,nb_read_frames,pix_fmt:format=duration", "-of",
-            "default=noprint_wrappers=1", video});
+            "stream=codec_name,width,height,nb_read_frames,pix_fmt,color_range,color_space:"
+            "format=duration",
+            "-of", "default=noprint_wrappers=1", video});
     p.waitForFinished(120000);
     QHash<QString, QString> out;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
@@ -70,6 +71,52 @@ inline QImage frameOf(const QString &video, int index, const QString &folder)
             "-frames:v", "1", png});
     p.waitForFinished(120000);
     return QImage(png);
+}
+
+// Moving test pictures from ffmpeg, as JPEGs of the given layout (ffmpeg's yuvj420p,
+// yuvj422p or yuvj444p, or gray), named 001.jpg, 002.jpg, … in folder.
+inline QStringList testPictures(const QString &folder, const QString &layout, int count)
+{
+    QDir().mkpath(folder);
+    const bool gray = layout == QLatin1String("gray");
+    QProcess p;
+    p.start("ffmpeg",
+        {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=24", "-frames:v",
+            QString::number(count), "-pix_fmt", gray ? "yuvj444p" : layout, "-q:v", "2",
+            QDir(folder).filePath("%03d.jpg")});
+    p.waitForFinished(120000);
+    QStringList pictures;
+    for (int i = 1; i <= count; ++i) {
+        const QString path
+            = QDir(folder).filePath(QStringLiteral("%1.jpg").arg(i, 3, 10, QChar('0')));
+        // ffmpeg writes no grey JPEG; Qt does, from a grey image.
+        if (gray && !QImage(path).convertToFormat(QImage::Format_Grayscale8).save(path, "JPEG", 95))
+            return {};
+        pictures << path;
+    }
+    return pictures;
+}
+
+// The reference: the ffmpeg command that makes a time-lapse of the JPEGs in folder.
+inline bool ffmpegTimeLapse(const QString &folder, const QString &video)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start("ffmpeg",
+        {"-v", "error", "-y", "-framerate", "24", "-pattern_type", "glob", "-i", "*.jpg", "-c:v",
+            "libx264", "-pix_fmt", "yuv420p", video});
+    return p.waitForFinished(120000) && p.exitCode() == 0;
+}
+
+// The first frame of a video as its Y, U and V planes, exactly as stored (4:2:0).
+inline QByteArray rawFirstFrame(const QString &video)
+{
+    QProcess p;
+    p.start("ffmpeg",
+        {"-v", "error", "-i", video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+            "-"});
+    p.waitForFinished(120000);
+    return p.readAllStandardOutput();
 }
 
 } // namespace fixture

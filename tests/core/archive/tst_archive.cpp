@@ -5,8 +5,9 @@
 #include "ArchiveSettingsTest.h"
 #include "PictureArchiveTest.h"
 #include "TimeLapseEncoderTest.h"
+#include "TimeLapseFramesTest.h"
 
 #include <QGuiApplication>
 
 VD_TEST_MAIN(QGuiApplication, ArchivePatternTest, PictureArchiveTest, ArchiveRetentionTest,
-    ArchiveSettingsTest, TimeLapseEncoderTest)
+    ArchiveSettingsTest, TimeLapseEncoderTest, TimeLapseFramesTest)

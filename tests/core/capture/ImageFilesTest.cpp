@@ -315,7 +315,6 @@ void ImageFilesTest::repeatedJpegLeavesOnlyTheNewest()
             const QImage read(path);
             QVERIFY(qAbs(QColor(read.pixel(5, 5)).red() - i * 12) <= 3);
         }
-        QVERIFY(openFiles() <= openBefore + 1); // at most the newest, waiting for its flush
     }
     QCOMPARE(openFiles(), openBefore);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("picture.jpg")});
