@@ -270,6 +270,9 @@ void MenuCommandsTest::failedUploadsDoNotHoldTheCountdown()
     f.find<QLineEdit>("txtServer")->setText(server.address());
     QVERIFY(
         QTest::qWaitFor([&] { return f.log().contains("Captured image sent to server!"); }, 30000));
+    // That line comes when the file is there; this one when the upload has reported back,
+    // after the server's goodbye, which a busy machine may not have handled yet.
+    QVERIFY(QTest::qWaitFor([&] { return !f.log().filter("works again").isEmpty(); }, 10000));
     QCOMPARE(f.log().filter("works again").size(), 1);
     QCOMPARE(f.log().first(), QString("Upload to the server works again (after 2 failed)"));
     QVERIFY(QFile::exists(server.login() + "/vuestrellite.jpg"));
