@@ -63,6 +63,22 @@ struct Phase
     double share; // of all cycles
 };
 
+// The resident memory at the start and the end of a run, and what went wrong in it.
+void printMemoryAndProblems(
+    qint64 startKiB, qint64 endKiB, const QStringList &problems, const char *when)
+{
+    const qint64 delta = endKiB - startKiB;
+    print(QStringLiteral("   RSS %1 -> %2 KiB (%3%4 KiB)%5%6")
+              .arg(startKiB)
+              .arg(endKiB)
+              .arg(delta >= 0 ? "+" : "")
+              .arg(delta)
+              .arg(QLatin1String(when))
+              .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
+    for (const QString &problem : problems)
+        print(QStringLiteral("   ! ") + problem);
+}
+
 bool report(const SoakRun::Server &server, const SoakRun::Figures &f, qint64 ms)
 {
     QStringList failures;
@@ -97,14 +113,7 @@ bool report(const SoakRun::Server &server, const SoakRun::Figures &f, qint64 ms)
               .arg(f.reads.missing)
               .arg(server.replacesAtomically ? "atomic replace expected"
                                              : "delete then rename: a gap is possible"));
-    print(QStringLiteral("   RSS %1 -> %2 KiB (%3%4 KiB)%5")
-              .arg(f.rssStartKiB)
-              .arg(f.rssEndKiB)
-              .arg(rssDelta >= 0 ? "+" : "")
-              .arg(rssDelta)
-              .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
-    for (const QString &problem : f.problems)
-        print(QStringLiteral("   ! ") + problem);
+    printMemoryAndProblems(f.rssStartKiB, f.rssEndKiB, f.problems, "");
     return ok;
 }
 
@@ -129,14 +138,7 @@ bool reportS3(const S3SoakRun::Figures &f, qint64 ms)
     print(QStringLiteral("   reader: %1 reads, %2 not whole or missing (atomic PUT expected)")
               .arg(f.reads)
               .arg(f.badReads));
-    print(QStringLiteral("   RSS %1 -> %2 KiB (%3%4 KiB) after the first cycles%5")
-              .arg(f.rssStartKiB)
-              .arg(f.rssEndKiB)
-              .arg(rssDelta >= 0 ? "+" : "")
-              .arg(rssDelta)
-              .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
-    for (const QString &problem : f.problems)
-        print(QStringLiteral("   ! ") + problem);
+    printMemoryAndProblems(f.rssStartKiB, f.rssEndKiB, f.problems, " after the first cycles");
     return ok;
 }
 
