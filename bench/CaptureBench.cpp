@@ -9,6 +9,8 @@
 #include "frmMain.h"
 #include "settings/SettingsStore.h"
 #include "video/CameraSession.h"
+#include "video/TestPatternDevice.h"
+#include "video/VideoCapture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -197,6 +199,41 @@ static void BM_WindowCycleOverEncode(benchmark::State &state)
         state.SkipWithError("a window cycle wrote no JPEG");
 }
 
+// As a capture in the window usually finds it: the live preview has just been given the
+// newest frame and still holds it when the cycle takes the same frame. The camera's clock
+// moves on one frame period per iteration and the preview's poll, which paints the frame,
+// is not timed.
+static void BM_SharedFrameCycleOverEncode(benchmark::State &state)
+{
+    const auto v = settingsFor(int(state.range(0)), int(state.range(1)));
+    QDateTime now = Moment.toUTC(); // a camera does no local-time arithmetic per frame
+    qint64 monotonic = 0;
+    CameraSession camera(std::make_unique<VideoCapture>(
+        [&] { return std::make_unique<TestPatternDevice>(QString(), [&] { return now; }); },
+        [&] { return monotonic; }, false));
+    qint32 width = v.iWidth;
+    qint32 height = v.iHeight;
+    if (camera.connect(width, height).error || !camera.video().Preview(true))
+        state.SkipWithError("the test pattern did not connect");
+    QImage shown; // what the live view paints
+    QObject::connect(
+        &camera.video(), &VideoCapture::frameReady, [&](const QImage &frame) { shown = frame; });
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path());
+    const QImage frame = camera.take().image;
+    JpegEncoder reference;
+    Alternation pair;
+    for (auto _ : state) {
+        const int periodMs = camera.video().framePeriodMs();
+        now = now.addMSecs(periodMs);
+        monotonic += periodMs;
+        camera.video().tick();
+        pair.first([&] { benchmark::DoNotOptimize(cycle.run(v, camera, Moment).ok()); });
+        pair.second([&] { benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size()); });
+    }
+    pair.report(state);
+}
+
 #define VD_SIZES                                                                                   \
     Args({160, 120})->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CaptionLayoutAndDraw)->VD_SIZES;
@@ -206,6 +243,7 @@ BENCHMARK(BM_WholeCycle)->VD_SIZES;
 BENCHMARK(BM_CycleOverEncode)->VD_SIZES;
 BENCHMARK(BM_CameraCycleOverEncode)->VD_SIZES;
 BENCHMARK(BM_WindowCycleOverEncode)->VD_SIZES;
+BENCHMARK(BM_SharedFrameCycleOverEncode)->VD_SIZES;
 
 int main(int argc, char **argv)
 {

@@ -25,12 +25,19 @@ BackgroundSync::~BackgroundSync()
 void BackgroundSync::flushLater(const QString &path, int fd)
 {
     std::lock_guard lock(m_mutex);
-    if (auto older = m_pending.find(path); older != m_pending.end())
+    // A thread already waiting for a flush wakes no later than this one is due, so only an
+    // idle thread or a full batch of replaced files is worth waking it for: a wake-up costs
+    // a resident cycle of a small picture as much as its encode.
+    bool wake = m_pending.empty();
+    if (auto older = m_pending.find(path); older != m_pending.end()) {
         m_replaced.push_back(older->second.fd); // replaced on the disk: nothing of it to keep
+        wake = wake || m_replaced.size() >= replacedBatch;
+    }
     m_pending[path] = {fd, Clock::now() + m_delay};
     if (!m_thread.joinable())
         m_thread = std::thread(&BackgroundSync::run, this);
-    m_wake.notify_all();
+    if (wake)
+        m_wake.notify_all();
 }
 
 bool BackgroundSync::takeDue(int &fd)

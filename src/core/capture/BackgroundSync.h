@@ -31,6 +31,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    static constexpr std::size_t replacedBatch = 16; // replaced files kept open at most
     struct Pending
     {
         int fd = -1;

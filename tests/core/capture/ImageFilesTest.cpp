@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -300,22 +301,26 @@ void ImageFilesTest::replacingKeepsPermissions()
 }
 
 // The published picture is rewritten every cycle by one writer: each write is whole at
-// once, no temporary file stays behind, and no file stays open once the writer is gone.
+// once, no temporary file stays behind, replaced files do not pile up open however fast
+// the cycles come, and no file stays open once the writer is gone.
 void ImageFilesTest::repeatedJpegLeavesOnlyTheNewest()
 {
     const QString path = m_folder + QStringLiteral("/picture.jpg");
     const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
     const uint openBefore = openFiles();
+    uint mostOpen = openBefore;
     {
         ImageFileWriter writer;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 80; ++i) {
             QImage picture = quarters();
-            picture.fill(QColor(i * 12, 100, 200 - i * 8));
+            picture.fill(QColor(i * 3, 100, 200 - i * 2));
             QVERIFY(writer.saveJpeg(picture, path, 95).ok());
             const QImage read(path);
-            QVERIFY(qAbs(QColor(read.pixel(5, 5)).red() - i * 12) <= 3);
+            QVERIFY(qAbs(QColor(read.pixel(5, 5)).red() - i * 3) <= 3);
+            mostOpen = std::max(mostOpen, openFiles());
         }
     }
+    QVERIFY2(mostOpen <= openBefore + 24, qPrintable(QString::number(mostOpen - openBefore)));
     QCOMPARE(openFiles(), openBefore);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("picture.jpg")});
 }
