@@ -202,7 +202,8 @@ static void BM_WindowCycleOverEncode(benchmark::State &state)
 // As a capture in the window usually finds it: the live preview has just been given the
 // newest frame and still holds it when the cycle takes the same frame. The camera's clock
 // moves on one frame period per iteration and the preview's poll, which paints the frame,
-// is not timed.
+// is not timed. Against the encode of the picture the cycle publishes, as in the window's
+// benchmark.
 static void BM_SharedFrameCycleOverEncode(benchmark::State &state)
 {
     const auto v = settingsFor(int(state.range(0)), int(state.range(1)));
@@ -220,7 +221,7 @@ static void BM_SharedFrameCycleOverEncode(benchmark::State &state)
         &camera.video(), &VideoCapture::frameReady, [&](const QImage &frame) { shown = frame; });
     QTemporaryDir dir;
     CaptureCycle cycle(dir.path());
-    const QImage frame = camera.take().image;
+    const QImage published = cycle.run(v, camera, Moment).picture;
     JpegEncoder reference;
     Alternation pair;
     for (auto _ : state) {
@@ -229,7 +230,8 @@ static void BM_SharedFrameCycleOverEncode(benchmark::State &state)
         monotonic += periodMs;
         camera.video().tick();
         pair.first([&] { benchmark::DoNotOptimize(cycle.run(v, camera, Moment).ok()); });
-        pair.second([&] { benchmark::DoNotOptimize(reference.encode(frame, 95).bytes.size()); });
+        pair.second(
+            [&] { benchmark::DoNotOptimize(reference.encode(published, 95).bytes.size()); });
     }
     pair.report(state);
 }
