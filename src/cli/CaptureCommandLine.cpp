@@ -1,9 +1,9 @@
 #include "CaptureCommandLine.h"
 
+#include "CommandLineStart.h"
 #include "video/TestPatternOptions.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -96,16 +96,10 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(Description));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const CommandLineStart start(parser);
     parser.addOptions(options());
-    if (!parser.parse(arguments))
-        return {std::nullopt, parser.errorText(), 2};
-    if (parser.isSet(help))
-        return {std::nullopt, parser.helpText(), 0};
-    if (parser.isSet(version))
-        return {std::nullopt,
-            QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion(), 0};
+    if (const auto exit = start.parse(arguments))
+        return {std::nullopt, exit->text, exit->code};
     if (!parser.positionalArguments().isEmpty())
         return {std::nullopt,
             QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first(), 2};

@@ -1,7 +1,8 @@
 #include "TimeLapseCommandLine.h"
 
+#include "CommandLineStart.h"
+
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -80,18 +81,12 @@ TimeLapseCommandLine::Parsed TimeLapseCommandLine::parse(
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(Description));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const CommandLineStart start(parser);
     parser.addOptions(options());
     parser.addPositionalArgument(QStringLiteral("ARCHIVE"), QStringLiteral("The archive folder."),
         QStringLiteral("[ARCHIVE]"));
-    if (!parser.parse(arguments))
-        return {std::nullopt, parser.errorText(), 2};
-    if (parser.isSet(help))
-        return {std::nullopt, parser.helpText(), 0};
-    if (parser.isSet(version))
-        return {std::nullopt,
-            QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion(), 0};
+    if (const auto exit = start.parse(arguments))
+        return {std::nullopt, exit->text, exit->code};
     if (parser.positionalArguments().size() > 1)
         return {std::nullopt,
             QStringLiteral("Unexpected argument: ") + parser.positionalArguments().at(1), 2};
