@@ -63,6 +63,13 @@ struct Phase
     double share; // of all cycles
 };
 
+// Resident memory that ends where it started, within the tolerance; not judged where the
+// sanitizer's own bookkeeping grows it.
+bool memoryFlat(qint64 startKiB, qint64 endKiB)
+{
+    return Sanitized || qAbs(endKiB - startKiB) <= RssToleranceKiB;
+}
+
 // The resident memory at the start and the end of a run, and what went wrong in it.
 void printMemoryAndProblems(
     qint64 startKiB, qint64 endKiB, const QStringList &problems, const char *when)
@@ -87,8 +94,7 @@ bool report(const SoakRun::Server &server, const SoakRun::Figures &f, qint64 ms)
         failures << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
         failed += it.value();
     }
-    const qint64 rssDelta = f.rssEndKiB - f.rssStartKiB;
-    const bool rssFlat = Sanitized || qAbs(rssDelta) <= RssToleranceKiB;
+    const bool rssFlat = memoryFlat(f.rssStartKiB, f.rssEndKiB);
     const bool missingOk = !server.replacesAtomically || f.reads.missing == 0;
     const bool ok = f.lostOrCorrupt == 0 && f.unexpected == 0 && f.touchedOnFailure == 0
         && f.leftovers == 0 && f.reads.partial == 0 && missingOk && rssFlat
@@ -119,8 +125,7 @@ bool report(const SoakRun::Server &server, const SoakRun::Figures &f, qint64 ms)
 
 bool reportS3(const S3SoakRun::Figures &f, qint64 ms)
 {
-    const qint64 rssDelta = f.rssEndKiB - f.rssStartKiB;
-    const bool rssFlat = Sanitized || qAbs(rssDelta) <= RssToleranceKiB;
+    const bool rssFlat = memoryFlat(f.rssStartKiB, f.rssEndKiB);
     const bool ok = f.lostOrCorrupt == 0 && f.unexpected == 0 && f.touchedOnFailure == 0
         && f.badReads == 0 && f.uploads + f.refused == f.cycles && rssFlat;
     print(QStringLiteral("== S3 (Ceph radosgw): %1").arg(ok ? "PASS" : "FAIL"));
@@ -245,16 +250,16 @@ int main(int argc, char **argv)
         ok = report(phase.server, figures, clock.elapsed()) && ok;
         total += figures.cycles;
     }
-    const qint64 rssDelta = SoakRun::residentKiB() - rssStart;
-    const bool rssFlat = Sanitized || qAbs(rssDelta) <= RssToleranceKiB;
+    const qint64 rssEnd = SoakRun::residentKiB();
+    const qint64 rssDelta = rssEnd - rssStart;
     print(QStringLiteral("whole run: %1 measured cycles; RSS %2 -> %3 KiB (%4%5 KiB)%6")
               .arg(total)
               .arg(rssStart)
-              .arg(rssStart + rssDelta)
+              .arg(rssEnd)
               .arg(rssDelta >= 0 ? "+" : "")
               .arg(rssDelta)
               .arg(Sanitized ? " - not judged under AddressSanitizer" : ""));
-    ok = ok && rssFlat;
+    ok = ok && memoryFlat(rssStart, rssEnd);
     if (s3Cycles > 0)
         ok = soakS3(camera, s3Cycles) && ok;
     print(ok ? QStringLiteral("soak: PASS") : QStringLiteral("soak: FAIL"));
