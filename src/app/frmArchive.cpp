@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLayout>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QThread>
@@ -127,7 +128,7 @@ bool frmArchive::makeTimeLapse(const QString &output)
         return false;
     const QStringList pictures = chosenPictures();
     if (pictures.isEmpty()) {
-        ui->lblTimeLapse->setText(QStringLiteral("No archived pictures on these days"));
+        showTimeLapseText(QStringLiteral("No archived pictures on these days"));
         return false;
     }
     m_cancel = false;
@@ -165,6 +166,18 @@ void frmArchive::showProgress(qint64 done, qint64 total)
         QStringLiteral("Frame %1 of %2, %3 left").arg(done).arg(total).arg(timeText(left)));
 }
 
+// A dialog's minimum size does not follow the height a wrapped label needs at its width,
+// so a long line (a video's path) would squeeze the rows above it instead. The layout is
+// told afresh: it still holds what it learnt of the label while that was empty.
+void frmArchive::showTimeLapseText(const QString &text)
+{
+    ui->lblTimeLapse->setText(text);
+    layout()->invalidate();
+    layout()->activate();
+    if (const int needed = heightForWidth(width()); needed > height())
+        resize(width(), needed);
+}
+
 void frmArchive::finished(const TimeLapseEncoder::Result &result, const QString &output)
 {
     m_worker->wait();
@@ -173,15 +186,14 @@ void frmArchive::finished(const TimeLapseEncoder::Result &result, const QString 
         m_progress->deleteLater();
     m_lastResult = result;
     if (result.cancelled)
-        ui->lblTimeLapse->setText(QStringLiteral("Cancelled; no video was written"));
+        showTimeLapseText(QStringLiteral("Cancelled; no video was written"));
     else if (!result.ok())
-        ui->lblTimeLapse->setText(result.error);
+        showTimeLapseText(result.error);
     else
-        ui->lblTimeLapse->setText(QStringLiteral("%1 frames written to %2 (%3 damaged pictures "
-                                                 "skipped)")
-                                      .arg(result.frames)
-                                      .arg(output)
-                                      .arg(result.skipped));
+        showTimeLapseText(QStringLiteral("%1 frames written to %2 (%3 damaged pictures skipped)")
+                              .arg(result.frames)
+                              .arg(output)
+                              .arg(result.skipped));
     if (result.ok() && ui->chkPublish->isEnabled() && ui->chkPublish->isChecked())
         emit publishRequested(output);
     emit timeLapseFinished();

@@ -50,6 +50,7 @@ private:
     void chooseOutput();
     void showProgress(qint64 done, qint64 total);
     void finished(const TimeLapseEncoder::Result &result, const QString &output);
+    void showTimeLapseText(const QString &text);
     QStringList chosenPictures() const;
 
     std::unique_ptr<Ui::frmArchive> ui;

@@ -160,11 +160,14 @@ void ArchiveWindowTest::dialogShowsAndReturnsTheSettings()
 }
 
 // The encoding runs on a worker; the window's thread stays free and the progress dialog
-// counts the frames as they are reported.
+// counts the frames as they are reported. The result, a line long enough to wrap, is
+// seen whole in the dialog.
 void ArchiveWindowTest::progressDialogFollowsTheWorker()
 {
     QTemporaryDir dir;
     frmArchive dialog(archiveOf(dir.path() + "/a", 60));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QSignalSpy done(&dialog, &frmArchive::timeLapseFinished);
     QStringList labels;
     QVERIFY(dialog.makeTimeLapse(dir.filePath("day.mp4")));
@@ -183,8 +186,11 @@ void ArchiveWindowTest::progressDialogFollowsTheWorker()
     QVERIFY(!dialog.encoding());
     QVERIFY(labels.filter(QRegularExpression("^Frame \\d+ of 60, \\d+:\\d\\d left$")).size() >= 1);
     QCOMPARE(dialog.lastResult().frames, 60);
-    QCOMPARE(dialog.findChild<QLabel *>("lblTimeLapse")->text(),
+    const QLabel *result = dialog.findChild<QLabel *>("lblTimeLapse");
+    QCOMPARE(result->text(),
         "60 frames written to " + dir.filePath("day.mp4") + " (0 damaged pictures skipped)");
+    QTRY_VERIFY(result->height() >= result->heightForWidth(result->width()));
+    QVERIFY(result->heightForWidth(result->width()) > result->fontMetrics().height());
     QVERIFY(QFileInfo(dir.filePath("day.mp4")).size() > 0);
     QTRY_VERIFY(!dialog.progressDialog());
 }
