@@ -1,5 +1,6 @@
 #include "ArchiveSettings.h"
 
+#include "settings/SettingsConversion.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -15,9 +16,8 @@ QString key(const char *name)
 
 int number(const QSettings &s, const char *name, int fallback, int smallest, int largest)
 {
-    bool ok = false;
-    const int value = s.value(key(name)).toString().toInt(&ok);
-    return ok && value >= smallest && value <= largest ? value : fallback;
+    return SettingsConversion::wholeIn(s.value(key(name)).toString(), smallest, largest)
+        .value_or(fallback);
 }
 
 QString text(const QSettings &s, const char *name, const QString &fallback)

@@ -1,22 +1,12 @@
 #include "MotionSettings.h"
 
+#include "settings/SettingsConversion.h"
 #include "settings/SettingsReader.h"
 #include "settings/SettingsStore.h"
 
 #include <cmath>
 
-namespace {
-
-std::optional<int> wholeIn(const std::optional<QString> &text, int smallest, int largest)
-{
-    bool ok = false;
-    const int value = text ? text->trimmed().toInt(&ok) : 0;
-    if (!ok || value < smallest || value > largest)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
+using SettingsConversion::wholeIn;
 
 double MotionSettings::thresholdShare() const
 {
@@ -31,13 +21,15 @@ double MotionSettings::noiseFactor() const
 MotionSettings MotionSettings::read(const SettingsReader &reader)
 {
     MotionSettings settings;
-    const auto text = [&](const char *key) { return reader.text(group, QLatin1String(key)); };
+    const auto text = [&](const char *key) {
+        return reader.text(group, QLatin1String(key)).value_or(QString());
+    };
     settings.enabled = wholeIn(text("Enabled"), 0, 1).value_or(settings.enabled) == 1;
     settings.sensitivity = wholeIn(text("Sensitivity"), minimumSensitivity, maximumSensitivity)
                                .value_or(settings.sensitivity);
     settings.minimumGapSeconds
         = wholeIn(text("MinimumGap"), 1, longestGapSeconds).value_or(settings.minimumGapSeconds);
-    settings.mask = MotionMask::fromText(text("Mask").value_or(QString()));
+    settings.mask = MotionMask::fromText(text("Mask"));
     return settings;
 }
 

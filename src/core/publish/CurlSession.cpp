@@ -114,6 +114,17 @@ void CurlSession::setCommands(CURLoption option, const QStringList &commands)
     (option == CURLOPT_QUOTE ? m_quote : m_postQuote).reset(list);
 }
 
+// libcurl has its own idea of the trust store; honour the variables OpenSSL users set.
+void CurlSession::verifyPeer()
+{
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const QString bundle = qEnvironmentVariable("SSL_CERT_FILE"); !bundle.isEmpty())
+        setText(CURLOPT_CAINFO, bundle);
+    if (const QString folder = qEnvironmentVariable("SSL_CERT_DIR"); !folder.isEmpty())
+        setText(CURLOPT_CAPATH, folder);
+}
+
 long CurlSession::replyCode() const
 {
     long code = 0;

@@ -28,6 +28,9 @@ public:
     }
     void setText(CURLoption option, const QString &text);
     void setCommands(CURLoption option, const QStringList &commands);
+    // Checks the server's certificate and name against the system's trust store, or the one
+    // SSL_CERT_FILE / SSL_CERT_DIR name.
+    void verifyPeer();
 
     // Runs one transfer. On failure the reason starts with `what` and has every occurrence
     // of `secret` masked, whatever libcurl or the server put into it.
@@ -54,9 +57,9 @@ private:
     static size_t discard(char *data, size_t size, size_t count, void *);
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *session);
 
-    CURL *m_handle = nullptr;
     void noteReply(const QByteArray &line);
 
+    CURL *m_handle = nullptr;
     QString m_lastCommand;
     long m_lastCommandReply = 0;
     QString m_lastReplyText;

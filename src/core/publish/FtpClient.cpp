@@ -197,15 +197,7 @@ void FtpClient::configure(CurlSession &session, const SshLoginMethod *method)
 void FtpClient::configureTls(CurlSession &session) const
 {
     session.set(CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    session.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    session.set(CURLOPT_SSL_VERIFYHOST, 2L);
-    // libcurl has its own idea of the trust store; honour the variables OpenSSL users set.
-    const QString bundle = qEnvironmentVariable("SSL_CERT_FILE");
-    if (!bundle.isEmpty())
-        session.setText(CURLOPT_CAINFO, bundle);
-    const QString folder = qEnvironmentVariable("SSL_CERT_DIR");
-    if (!folder.isEmpty())
-        session.setText(CURLOPT_CAPATH, folder);
+    session.verifyPeer();
 }
 
 void FtpClient::configureSsh(CurlSession &session, const SshLoginMethod &method)

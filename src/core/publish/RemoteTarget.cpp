@@ -121,10 +121,10 @@ QStringList RemoteTarget::publishCommands() const
     return QStringList{u'*' + chmodCommand()} + renameCommands();
 }
 
+// The copy was made readable by the upload already.
 QStringList RemoteTarget::replaceCommands() const
 {
-    return QStringList{remove(m_finalName, true)}
-    + renameCommands(); // the copy is readable already
+    return QStringList{remove(m_finalName, true)} + renameCommands();
 }
 
 QStringList RemoteTarget::removeTempCommands() const

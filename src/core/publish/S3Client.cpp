@@ -66,13 +66,7 @@ bool S3Client::prepare(
     s.set(CURLOPT_XFERINFODATA, static_cast<void *>(this));
     s.set(CURLOPT_WRITEFUNCTION, &S3Client::onReply);
     s.set(CURLOPT_WRITEDATA, static_cast<void *>(this));
-    s.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    s.set(CURLOPT_SSL_VERIFYHOST, 2L);
-    // libcurl has its own idea of the trust store; honour the variables OpenSSL users set.
-    if (const QString bundle = qEnvironmentVariable("SSL_CERT_FILE"); !bundle.isEmpty())
-        s.setText(CURLOPT_CAINFO, bundle);
-    if (const QString folder = qEnvironmentVariable("SSL_CERT_DIR"); !folder.isEmpty())
-        s.setText(CURLOPT_CAPATH, folder);
+    s.verifyPeer();
     return true;
 }
 

@@ -42,12 +42,11 @@ FtpUploadOutcome S3Uploader::run(
 FtpResult S3Uploader::readObject(const FtpUploadRequest &request, S3Client::Object &object)
 {
     QFile file(request.localFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return FtpResult::failure(QStringLiteral("Cannot read %1: %2")
-                                      .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
-    object.body = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return FtpResult::failure(QStringLiteral("Cannot read %1: %2")
-                                      .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
-    return FtpResult::success();
+    if (file.open(QIODevice::ReadOnly)) {
+        object.body = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return FtpResult::success();
+    }
+    return FtpResult::failure(QStringLiteral("Cannot read %1: %2")
+                                  .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
 }

@@ -51,6 +51,15 @@ std::optional<qint32> toWhole(SettingKind kind, const QString &text, const QLoca
     return qint32(whole);
 }
 
+std::optional<int> wholeIn(const QString &text, int smallest, int largest)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < smallest || value > largest)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<float> toPosition(const QString &text, const QLocale &locale)
 {
     const std::optional<double> number = toNumber(text, locale);

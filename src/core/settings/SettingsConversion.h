@@ -19,6 +19,10 @@ std::optional<double> toNumber(const QString &text, const QLocale &locale);
 // An index is only checked against -1 and the 32-bit range: the list knows its length.
 std::optional<qint32> toWhole(SettingKind kind, const QString &text, const QLocale &locale);
 
+// Our own groups beside the window's section keep whole numbers as plain digits, whatever
+// the user's number format; nullopt when the text is none or lies outside the range.
+std::optional<int> wholeIn(const QString &text, int smallest, int largest);
+
 std::optional<float> toPosition(const QString &text, const QLocale &locale);
 QString positionText(float twips, const QLocale &locale); // at most 7 significant digits
 
