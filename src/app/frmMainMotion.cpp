@@ -26,21 +26,15 @@ void frmMain::loadMotionSettings()
 }
 
 // Kept at once, in the motion trigger's own group: the window's section stays as it is
-// until the window saves it. A settings file that cannot be read is not written over.
+// until the window saves it.
 void frmMain::mnuMotion_Click()
 {
     MotionDialog dialog(*m_vx, m_motion->settings(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_motion->apply(dialog.settings());
-    if (SettingsFile::problem()) {
-        UpdateStatus(QStringLiteral("Motion settings are in use but not saved: %1 cannot be read")
-                         .arg(SettingsFile::path()));
-        return;
-    }
-    SettingsStore store;
-    dialog.settings().write(store);
-    if (!store.sync())
+    const MotionSettings chosen = dialog.settings();
+    if (!SettingsStore::save([&chosen](SettingsStore &store) { chosen.write(store); }))
         UpdateStatus(
             QStringLiteral("Motion settings could not be saved to %1").arg(SettingsFile::path()));
 }

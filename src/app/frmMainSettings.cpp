@@ -96,10 +96,9 @@ bool frmMain::assignWhole(const SettingKey &key, qint32 value)
 
 void frmMain::saveSettings()
 {
-    // The file that could not be read may still hold what the user wants back.
-    if (SettingsFile::problem())
-        SettingsFile::setAside();
-    SettingsStore store;
+    // A file that could not be read is set aside, not written over: it may still hold
+    // what the user wants back.
+    SettingsStore store(SettingsStore::Access::Write);
     const bool positionShown = !isMinimized() && !isMaximized();
     for (const QString &name : SettingsTable::saveOrder()) {
         const SettingKey &key = *SettingsTable::find(name);
@@ -232,7 +231,7 @@ void frmMain::fillFontList()
 
 bool frmMain::ClearRegistry()
 {
-    SettingsStore store;
+    SettingsStore store(SettingsStore::Access::Write);
     const bool deleted = store.removeSection();
     store.sync();
     const CredentialStore keyring;

@@ -2,14 +2,26 @@
 #include "WindowFixture.h"
 
 #include "ColorSwatch.h"
+#include "MotionDialog.h"
 #include "ToggleCheckBox.h"
+#include "frmArchive.h"
+#include "frmPublishing.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <tuple>
 
 void SettingsTest::emptyStoreGivesEveryDefault()
 {
@@ -278,6 +290,81 @@ void SettingsTest::unreadableFileGivesDefaultsAndIsKept()
         QCOMPARE(kept.readAll(), old);
     }
     QDir(backup).removeRecursively();
+    QFile::remove(backup);
+}
+
+namespace {
+
+// Presses OK in the dialog that the window is about to show, after `set` has changed it.
+template<typename Dialog> void acceptNextDialog(const std::function<void(Dialog &)> &set)
+{
+    QTimer::singleShot(0, [set] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        set(*dialog);
+        dialog->accept();
+    });
+}
+
+// Saves through one of the window's ways of saving; returns the group and key the save
+// wrote and the value it wrote there.
+std::tuple<QString, QString> saveThrough(WindowFixture &f, const QString &how)
+{
+    if (how == "window exit") { // saved when the window closes
+        f.find<QLineEdit>("txtTitle")->setText("New");
+        return {"Settings/Title", "New"};
+    }
+    if (how == "Publishing") {
+        acceptNextDialog<frmPublishing>(
+            [](frmPublishing &d) { d.findChild<QCheckBox *>("chkPublic")->setChecked(true); });
+        f.find<QAction>("mnuPublishing")->trigger();
+        return {"Publishing/Public", "1"};
+    }
+    if (how == "Archive") {
+        acceptNextDialog<frmArchive>(
+            [](frmArchive &d) { d.findChild<QSpinBox *>("spnKeepDays")->setValue(12); });
+        f.find<QAction>("mnuArchive")->trigger();
+        return {"Archive/KeepDays", "12"};
+    }
+    acceptNextDialog<MotionDialog>(
+        [](MotionDialog &d) { d.findChild<QSlider *>("sldSensitivity")->setValue(33); });
+    f.find<QAction>("mnuMotion")->trigger();
+    return {"Motion/Sensitivity", "33"};
+}
+
+} // namespace
+
+// Whichever save comes first, a file that could not be read is kept byte for byte beside
+// the new one, and the window's own save at exit does not put its defaults over it.
+void SettingsTest::unreadableFileIsKeptByEverySave_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"window exit", "Publishing", "Archive", "Motion"})
+        QTest::newRow(how) << QString(how);
+}
+
+void SettingsTest::unreadableFileIsKeptByEverySave()
+{
+    QFETCH(QString, how);
+    const QString path = StoredSettings::path();
+    const QString backup = path + ".bak";
+    const QByteArray old("[Settings]\nServer=ftp.my-site.example\nTitle=Caf\xe9 cam\nUser=me\n");
+    QFile::remove(backup);
+    WindowFixture f(false);
+    StoredSettings::writeRaw(old);
+    f.window->Form_Load();
+    QCOMPARE(f.log().filter("could not be read").size(), 1);
+
+    const auto [key, value] = saveThrough(f, how);
+    if (how != "window exit") {
+        QCOMPARE(WindowFixture::readAll(backup), old);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(key).toString(), value);
+    }
+    f.window->close(); // the window's own save, after the dialog's
+    QCOMPARE(WindowFixture::readAll(backup), old);
+    QSettings saved(path, QSettings::IniFormat);
+    QCOMPARE(saved.status(), QSettings::NoError);
+    QCOMPARE(saved.value(key).toString(), value);
     QFile::remove(backup);
 }
 

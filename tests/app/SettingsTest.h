@@ -19,5 +19,7 @@ private slots:
     void hostileFileStillStartsAndIsCleanedBySave();
     void unreadableFileGivesDefaultsAndIsKept_data();
     void unreadableFileGivesDefaultsAndIsKept();
+    void unreadableFileIsKeptByEverySave_data();
+    void unreadableFileIsKeptByEverySave();
     void roundTripKeepsEveryValue();
 };

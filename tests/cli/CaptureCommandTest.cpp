@@ -588,7 +588,7 @@ namespace {
 
 void storeMotion(const MotionSettings &settings)
 {
-    SettingsStore store;
+    SettingsStore store(SettingsStore::Access::Write);
     settings.write(store);
     store.sync();
 }

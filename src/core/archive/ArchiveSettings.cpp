@@ -1,30 +1,29 @@
 #include "ArchiveSettings.h"
 
 #include "settings/SettingsConversion.h"
-#include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 
 namespace {
 
-const QString Application = QStringLiteral("Vuestrel-Divo");
+const QString Group = QStringLiteral("Archive");
 
-QString key(const char *name)
+int number(const SettingsStore &s, const char *name, int fallback, int smallest, int largest)
 {
-    return QStringLiteral("Archive/") + QLatin1String(name);
-}
-
-int number(const QSettings &s, const char *name, int fallback, int smallest, int largest)
-{
-    return SettingsConversion::wholeIn(s.value(key(name)).toString(), smallest, largest)
+    return SettingsConversion::wholeIn(s.readIn(Group, QLatin1String(name)).text, smallest, largest)
         .value_or(fallback);
 }
 
-QString text(const QSettings &s, const char *name, const QString &fallback)
+QString text(const SettingsStore &s, const char *name, const QString &fallback)
 {
-    const QVariant value = s.value(key(name));
-    return value.typeId() == QMetaType::QString && !value.toString().isEmpty() ? value.toString()
-                                                                               : fallback;
+    const QString value = s.readIn(Group, QLatin1String(name)).text;
+    return value.isEmpty() ? fallback : value;
+}
+
+void put(SettingsStore &s, const char *name, const QString &value)
+{
+    s.writeIn(Group, QLatin1String(name), value);
 }
 
 } // namespace
@@ -33,10 +32,10 @@ namespace ArchiveSettings {
 
 ArchiveOptions read()
 {
-    return read(QSettings(QSettings::IniFormat, QSettings::UserScope, Application, Application));
+    return read(SettingsStore());
 }
 
-ArchiveOptions read(const QSettings &s)
+ArchiveOptions read(const SettingsStore &s)
 {
     ArchiveOptions o = ArchiveOptions::defaults();
     o.enabled = number(s, "Enabled", 0, 0, 1) == 1;
@@ -56,24 +55,20 @@ ArchiveOptions read(const QSettings &s)
 
 bool write(const ArchiveOptions &options)
 {
-    SettingsFile::makePrivate();
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, Application, Application);
-    write(s, options);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return SettingsStore::save([&options](SettingsStore &s) { write(s, options); });
 }
 
-void write(QSettings &s, const ArchiveOptions &o)
+void write(SettingsStore &s, const ArchiveOptions &o)
 {
-    s.setValue(key("Enabled"), QString::number(o.enabled ? 1 : 0));
-    s.setValue(key("Folder"), o.folder);
-    s.setValue(key("Pattern"), o.pattern);
-    s.setValue(key("KeepDays"), QString::number(o.keepDays));
-    s.setValue(key("KeepMegabytes"), QString::number(o.keepMegabytes));
-    s.setValue(key("TimeLapseFps"), QString::number(o.timeLapseFps));
-    s.setValue(key("TimeLapseEvery"), QString::number(o.timeLapseEvery));
-    s.setValue(key("TimeLapseFormat"), o.timeLapseFormat);
-    s.setValue(key("TimeLapsePublish"), QString::number(o.timeLapsePublish ? 1 : 0));
+    put(s, "Enabled", QString::number(o.enabled ? 1 : 0));
+    put(s, "Folder", o.folder);
+    put(s, "Pattern", o.pattern);
+    put(s, "KeepDays", QString::number(o.keepDays));
+    put(s, "KeepMegabytes", QString::number(o.keepMegabytes));
+    put(s, "TimeLapseFps", QString::number(o.timeLapseFps));
+    put(s, "TimeLapseEvery", QString::number(o.timeLapseEvery));
+    put(s, "TimeLapseFormat", o.timeLapseFormat);
+    put(s, "TimeLapsePublish", QString::number(o.timeLapsePublish ? 1 : 0));
 }
 
 } // namespace ArchiveSettings

@@ -2,7 +2,7 @@
 
 #include "ArchiveOptions.h"
 
-#include <QSettings>
+class SettingsStore;
 
 // The group "Archive" of the settings file, beside the window's "Settings": read by the
 // window and the headless command alike, written by the window's archive dialog. A value
@@ -10,9 +10,9 @@
 namespace ArchiveSettings {
 
 ArchiveOptions read();
-ArchiveOptions read(const QSettings &settings);
+ArchiveOptions read(const SettingsStore &store);
 // False when the settings file could not be written.
 bool write(const ArchiveOptions &options);
-void write(QSettings &settings, const ArchiveOptions &options);
+void write(SettingsStore &store, const ArchiveOptions &options);
 
 } // namespace ArchiveSettings

@@ -1,11 +1,11 @@
 #include "PublishingSettings.h"
 
-#include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
-const QString Application = QStringLiteral("Vuestrel-Divo");
-const QString PublicKey = QStringLiteral("Publishing/Public");
+const QString Group = QStringLiteral("Publishing");
+const QString PublicKey = QStringLiteral("Public");
 
 } // namespace
 
@@ -13,28 +13,24 @@ namespace PublishingSettings {
 
 PublishingOptions read()
 {
-    return read(QSettings(QSettings::IniFormat, QSettings::UserScope, Application, Application));
+    return read(SettingsStore());
 }
 
-PublishingOptions read(const QSettings &s)
+PublishingOptions read(const SettingsStore &s)
 {
     PublishingOptions o;
-    o.publicRead = s.value(PublicKey).toString() == QLatin1String("1");
+    o.publicRead = s.readIn(Group, PublicKey).text == QLatin1String("1");
     return o;
 }
 
 bool write(const PublishingOptions &options)
 {
-    SettingsFile::makePrivate();
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, Application, Application);
-    write(s, options);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return SettingsStore::save([&options](SettingsStore &s) { write(s, options); });
 }
 
-void write(QSettings &s, const PublishingOptions &o)
+void write(SettingsStore &s, const PublishingOptions &o)
 {
-    s.setValue(PublicKey, QString::number(o.publicRead ? 1 : 0));
+    s.writeIn(Group, PublicKey, QString::number(o.publicRead ? 1 : 0));
 }
 
 } // namespace PublishingSettings

@@ -2,7 +2,7 @@
 
 #include "PublishingOptions.h"
 
-#include <QSettings>
+class SettingsStore;
 
 // The group "Publishing" of the settings file, beside the window's "Settings": read by the
 // window and the headless command alike, written by the window's Publishing dialog. A value
@@ -10,9 +10,9 @@
 namespace PublishingSettings {
 
 PublishingOptions read();
-PublishingOptions read(const QSettings &settings);
+PublishingOptions read(const SettingsStore &store);
 // False when the settings file could not be written.
 bool write(const PublishingOptions &options);
-void write(QSettings &settings, const PublishingOptions &options);
+void write(SettingsStore &store, const PublishingOptions &options);
 
 } // namespace PublishingSettings

@@ -12,8 +12,22 @@ QString inSection(const QString &key)
 }
 } // namespace
 
-SettingsStore::SettingsStore()
-    : m_settings(QSettings::IniFormat, QSettings::UserScope, Application, Application)
+namespace {
+// Runs before the file is opened: QSettings reads it once, when it is made.
+SettingsStore::Access prepared(SettingsStore::Access access)
+{
+    if (access == SettingsStore::Access::Write) {
+        if (SettingsFile::problem())
+            SettingsFile::setAside();
+        SettingsFile::makePrivate();
+    }
+    return access;
+}
+} // namespace
+
+SettingsStore::SettingsStore(Access access)
+    : m_access(prepared(access))
+    , m_settings(QSettings::IniFormat, QSettings::UserScope, Application, Application)
 { }
 
 SettingsStore::Read SettingsStore::read(const QString &key) const
@@ -46,21 +60,25 @@ std::optional<QString> SettingsStore::textOrDefault(const SettingKey &key) const
 
 void SettingsStore::write(const QString &key, const QString &text)
 {
+    Q_ASSERT(m_access == Access::Write);
     m_settings.setValue(inSection(key), text);
 }
 
 void SettingsStore::writeIn(const QString &group, const QString &key, const QString &text)
 {
+    Q_ASSERT(m_access == Access::Write);
     m_settings.setValue(group + u'/' + key, text);
 }
 
 void SettingsStore::remove(const QString &key)
 {
+    Q_ASSERT(m_access == Access::Write);
     m_settings.remove(inSection(key));
 }
 
 void SettingsStore::keepOnly(const QStringList &ourKeys)
 {
+    Q_ASSERT(m_access == Access::Write);
     m_settings.beginGroup(Section);
     for (const QString &key : m_settings.allKeys()) {
         if (!ourKeys.contains(key))
@@ -71,6 +89,7 @@ void SettingsStore::keepOnly(const QStringList &ourKeys)
 
 bool SettingsStore::removeSection()
 {
+    Q_ASSERT(m_access == Access::Write);
     m_settings.beginGroup(Section);
     const bool any = !m_settings.allKeys().isEmpty();
     m_settings.endGroup();
@@ -78,10 +97,17 @@ bool SettingsStore::removeSection()
     return any;
 }
 
-// The file is made private before the first byte goes in; the write keeps its mode.
+// The file was made private before the first byte went in; the write keeps its mode.
 bool SettingsStore::sync()
 {
-    SettingsFile::makePrivate();
+    Q_ASSERT(m_access == Access::Write);
     m_settings.sync();
     return m_settings.status() == QSettings::NoError;
+}
+
+bool SettingsStore::save(const std::function<void(SettingsStore &)> &write)
+{
+    SettingsStore store(Access::Write);
+    write(store);
+    return store.sync();
 }

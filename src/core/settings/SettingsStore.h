@@ -6,14 +6,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
-// The per-user settings file, section "Settings". Every read and write stands alone: a
-// damaged or hostile file gives what could be read and nothing else, never a failure that
-// stops the program.
+// The one way into the per-user settings file: the window's section "Settings" and the
+// groups of our own beside it ("Archive", "Publishing", "Motion"). Every read and write
+// stands alone: a damaged or hostile file gives what could be read and nothing else, never
+// a failure that stops the program.
+//
+// Whatever writes opens the store for writing, so that a file that could not be read is
+// never written over: Qt's INI writer would turn it into a "readable" file holding only
+// the keys it understood, and the next save would then put defaults over what the user
+// had. The unreadable file is set aside first (SettingsFile::setAside), and the new one is
+// private to its owner before the first byte goes in.
 class SettingsStore
 {
 public:
+    enum class Access { Read, Write };
     enum class Presence { Absent, Text, NotText };
     struct Read
     {
@@ -21,7 +31,7 @@ public:
         QString text;
     };
 
-    SettingsStore();
+    explicit SettingsStore(Access access = Access::Read);
 
     Read read(const QString &key) const;
     // The stored text, the key's default when nothing is stored, nothing when what is
@@ -43,6 +53,11 @@ public:
 
     bool sync(); // false when the file could not be written
 
+    // Opens the store for writing, lets `write` put its values in and saves them; false when
+    // the file could not be written.
+    static bool save(const std::function<void(SettingsStore &)> &write);
+
 private:
+    Access m_access;
     mutable QSettings m_settings;
 };

@@ -109,7 +109,7 @@ void ArchiveSettingsTest::groupsCoexist()
     o.folder = "/srv/cam";
     QVERIFY(ArchiveSettings::write(o));
     {
-        SettingsStore store;
+        SettingsStore store(SettingsStore::Access::Write);
         store.write("Title", "Garden");
         store.write("NotOurs", "x");
         store.keepOnly(SettingsTable::saveOrder());

@@ -14,7 +14,7 @@ using Stored = QHash<QString, QString>;
 // Replaces the stored settings with these keys; every other key takes its default.
 inline void storeSettings(const Stored &values)
 {
-    SettingsStore store;
+    SettingsStore store(SettingsStore::Access::Write);
     store.removeSection();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         store.write(it.key(), it.value());

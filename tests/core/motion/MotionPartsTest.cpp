@@ -135,7 +135,7 @@ void MotionPartsTest::settingsRoundTripAndRefuseNonsense()
     chosen.minimumGapSeconds = 45;
     chosen.mask.set(5, 6, true);
     {
-        SettingsStore store;
+        SettingsStore store(SettingsStore::Access::Write);
         chosen.write(store);
         QVERIFY(store.sync());
     }

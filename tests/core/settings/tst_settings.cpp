@@ -167,14 +167,14 @@ void SettingsCoreTest::storeKeepsOnlyOurKeys()
 {
     writeFile("[Settings]\nTitle=t\nJunk=1\n[Other]\nx=1\n");
     {
-        SettingsStore store;
+        SettingsStore store(SettingsStore::Access::Write);
         store.write("Server", "host");
         store.keepOnly({"Title", "Server"});
         QVERIFY(store.sync());
     }
     QSettings check(settingsPath(), QSettings::IniFormat);
     QCOMPARE(check.allKeys(), QStringList({"Other/x", "Settings/Server", "Settings/Title"}));
-    SettingsStore store;
+    SettingsStore store(SettingsStore::Access::Write);
     QVERIFY(store.removeSection());
     QVERIFY(!store.removeSection());
 }
@@ -198,7 +198,7 @@ void SettingsCoreTest::storeWritesAnOwnerOnlyFile()
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                 | QFileDevice::ReadOther));
     }
-    SettingsStore store;
+    SettingsStore store(SettingsStore::Access::Write);
     store.write("Password", "plain");
     QVERIFY(store.sync());
 
