@@ -9,8 +9,8 @@
 #include "commands/HelpLinks.h"
 #include "commands/MailLinks.h"
 #include "motion/MotionWatch.h"
-#include "publish/FtpUpload.h"
-#include "publish/UploadSequence.h"
+#include "publish/UploadJob.h"
+#include "publish/PictureUpload.h"
 #include "publish/VideoPublishing.h"
 #include "settings/DesignedControls.h"
 #include "video/CameraSession.h"
@@ -54,8 +54,8 @@ frmMain::frmMain(Options options, QWidget *parent)
     , m_camera(std::make_unique<CameraSession>(
           qEnvironmentVariable(VideoDeviceFactory::environmentVariable), true))
     , m_vx(&m_camera->video())
-    , m_ftp(new FtpUpload(m_options.ftpLimits, this))
-    , m_videoUpload(new FtpUpload(m_options.ftpLimits, this))
+    , m_upload(new UploadJob(m_options.transferLimits, this))
+    , m_videoUpload(new UploadJob(m_options.transferLimits, this))
     , m_sounds(new Sounds(this))
 {
     initResources();
@@ -126,11 +126,11 @@ void frmMain::wireEvents()
     connect(ui->cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
     connect(ui->cmbInterval, &QComboBox::currentIndexChanged, this, &frmMain::cmbInterval_Click);
     connect(ui->cmdSend, &QPushButton::clicked, this, &frmMain::cmdSend_Click);
-    connect(m_ftp, &FtpUpload::sent, this, [this] { UpdateStatus(UploadSequence::sentLine()); });
-    connect(m_ftp, &FtpUpload::finished, this, &frmMain::uploadFinished);
-    connect(m_videoUpload, &FtpUpload::sent, this,
+    connect(m_upload, &UploadJob::sent, this, [this] { UpdateStatus(PictureUpload::sentLine()); });
+    connect(m_upload, &UploadJob::finished, this, &frmMain::uploadFinished);
+    connect(m_videoUpload, &UploadJob::sent, this,
         [this] { UpdateStatus(VideoPublishing::sentLine()); });
-    connect(m_videoUpload, &FtpUpload::finished, this, &frmMain::videoUploadFinished);
+    connect(m_videoUpload, &UploadJob::finished, this, &frmMain::videoUploadFinished);
     connect(ui->txtTitle, &QLineEdit::returnPressed, this, [this] {
         if (ui->chkTestMode->value() == 1)
             cmdSend_Click();
@@ -290,7 +290,7 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_shutDown) {
         m_shutDown = true;
-        m_ftp->abort(); // an upload under way must not hold the program open
+        m_upload->abort(); // an upload under way must not hold the program open
         m_videoUpload->abort();
         Form_Unload();
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ProgramState.h"
+#include "program/ProgramState.h"
 #include "archive/ArchiveOptions.h"
 #include "capture/CaptureCycle.h"
 #include "commands/OnlineUpdate.h"
-#include "publish/FtpLimits.h"
+#include "publish/TransferLimits.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -26,8 +26,8 @@ class StatusLogModel;
 class Sounds;
 class CameraSession;
 class VideoCapture;
-class FtpUpload;
-struct FtpUploadOutcome;
+class UploadJob;
+struct UploadOutcome;
 struct CaptionOptions;
 class SettingsStore;
 struct SettingKey;
@@ -49,7 +49,7 @@ public:
         // Starts the updater; replaced in tests so that nothing is started.
         std::function<bool(const QString &, const QString &)> updaterStarter
             = OnlineUpdate::startDetached;
-        FtpLimits ftpLimits; // how long an upload may wait for the server
+        TransferLimits transferLimits; // how long an upload may wait for the server
         // Hands an address to the desktop (browser, mail program); false when it could not.
         std::function<bool(const QUrl &)> urlOpener = QDesktopServices::openUrl;
     };
@@ -188,9 +188,9 @@ private:
     void motionFrame(const QImage &frame);
 
     // frmMainPublish.cpp
-    void uploadFinished(const FtpUploadOutcome &outcome);
+    void uploadFinished(const UploadOutcome &outcome);
     void publishTimeLapse(const QString &video);
-    void videoUploadFinished(const FtpUploadOutcome &outcome);
+    void videoUploadFinished(const UploadOutcome &outcome);
     void showFtpError(const QString &reason);
     void uploadWorksAgain();
     void openInDesktop(const QUrl &url);
@@ -217,8 +217,8 @@ private:
     VideoCapture *m_vx; // the camera's video component, for the views and dialogs
     std::unique_ptr<CaptureCycle> m_cycle; // made once the working folder is known
     std::unique_ptr<MotionWatch> m_motion;
-    FtpUpload *m_ftp;
-    FtpUpload *m_videoUpload; // its own connection: a long video never holds up a picture
+    UploadJob *m_upload;
+    UploadJob *m_videoUpload; // its own connection: a long video never holds up a picture
     Sounds *m_sounds;
     bool m_cycleRunning = false;
     bool m_capturePending = false; // a Capture request that came during a cycle

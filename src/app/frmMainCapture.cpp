@@ -2,7 +2,7 @@
 #include "ui_frmMain.h"
 
 #include "Sounds.h"
-#include "capture/BuiltInPictures.h"
+#include "video/BuiltInPictures.h"
 #include "settings/DesignedControls.h"
 #include "video/CameraSession.h"
 

@@ -1,9 +1,9 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
-#include "publish/FtpUpload.h"
+#include "publish/UploadJob.h"
 #include "publish/OnlinePageAddress.h"
-#include "publish/UploadSequence.h"
+#include "publish/PictureUpload.h"
 #include "publish/VideoPublishing.h"
 
 #include <QDesktopServices>
@@ -16,18 +16,17 @@
 // stays fully usable meanwhile: Stop, Reset or another interval take effect at once.
 void frmMain::TransferToServer(const CaptureOptions &options)
 {
-    const std::optional<FtpUploadRequest> request = m_cycle->uploadRequest(options);
-    if (!request) {
-        UpdateStatus(UploadSequence::disabledLine());
+    const PictureUpload::Start upload = PictureUpload::start(m_cycle->uploadRequest(options));
+    UpdateStatus(upload.line);
+    if (!upload.request) {
         endCycle();
         return;
     }
-    UpdateStatus(UploadSequence::sendingLine());
-    if (!m_ftp->start(*request))
+    if (!m_upload->start(*upload.request))
         endCycle(); // cannot happen while cycles do not overlap, but never hang the cycle
 }
 
-void frmMain::uploadFinished(const FtpUploadOutcome &outcome)
+void frmMain::uploadFinished(const UploadOutcome &outcome)
 {
     for (const QString &note : outcome.notes)
         UpdateStatus(note);
@@ -43,8 +42,13 @@ void frmMain::uploadFinished(const FtpUploadOutcome &outcome)
 void frmMain::publishTimeLapse(const QString &video)
 {
     const CaptureOptions o = captureOptions();
-    const std::optional<FtpUploadRequest> request = VideoPublishing::request(
-        {o.server, o.user, o.password, o.folder, {}, {}, 0, o.publishing.publicRead}, video);
+    const std::optional<UploadRequest> request = VideoPublishing::request(
+        {.hostName = o.server,
+            .userName = o.user,
+            .userPassword = o.password,
+            .remoteDirectory = o.folder,
+            .publicRead = o.publishing.publicRead},
+        video);
     if (!request)
         return; // the dialog only asks for a server that takes videos
     if (m_videoUpload->isRunning()) {
@@ -56,7 +60,7 @@ void frmMain::publishTimeLapse(const QString &video)
     m_videoUpload->start(*request);
 }
 
-void frmMain::videoUploadFinished(const FtpUploadOutcome &outcome)
+void frmMain::videoUploadFinished(const UploadOutcome &outcome)
 {
     for (const QString &note : outcome.notes)
         UpdateStatus(note);
@@ -73,7 +77,7 @@ void frmMain::showFtpError(const QString &reason)
     UpdateStatus(QStringLiteral("Upload failed: ") + reason);
     if (!m_ftpErrorBox) {
         m_ftpErrorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("FTP Error"),
-            UploadSequence::failedText(), QMessageBox::Ok, this);
+            PictureUpload::failedText(), QMessageBox::Ok, this);
         m_ftpErrorBox->setObjectName(QStringLiteral("FtpErrorBox"));
         m_ftpErrorBox->setAttribute(Qt::WA_DeleteOnClose);
         m_ftpErrorBox->setWindowModality(Qt::NonModal);
@@ -84,7 +88,7 @@ void frmMain::showFtpError(const QString &reason)
     QString detail = QStringLiteral("%1\n\nFailed uploads since this message appeared: %2")
                          .arg(reason)
                          .arg(m_failuresInBox);
-    if (CaptureCycle::serverIsPlaceholder(ui->txtServer->text()))
+    if (PictureUpload::serverIsPlaceholder(ui->txtServer->text()))
         detail.prepend(QStringLiteral("The server is still the example \"%1\" that came with "
                                       "the program: set your own under Web Site / Capture "
                                       "Settings.\n\n")

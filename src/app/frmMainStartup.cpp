@@ -1,10 +1,10 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
-#include "DateTimeText.h"
-#include "StartupSequence.h"
+#include "program/DateTimeText.h"
+#include "program/StartupSequence.h"
 #include "StatusLogModel.h"
-#include "WorkingFolder.h"
+#include "program/WorkingFolder.h"
 #include "commands/UpdaterFiles.h"
 #include "video/VideoCapture.h"
 

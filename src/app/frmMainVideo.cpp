@@ -4,7 +4,7 @@
 #include "FormatDialog.h"
 #include "Sounds.h"
 #include "SourceDialog.h"
-#include "capture/BuiltInPictures.h"
+#include "video/BuiltInPictures.h"
 #include "video/CameraSession.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "program/Version.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 #include "JournalStream.h"
 
 #include "capture/StoredCaptureSettings.h"
-#include "publish/TransferModule.h"
-#include "publish/UploadSequence.h"
+#include "module/TransferModule.h"
+#include "publish/PictureUpload.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsReader.h"
 #include "video/VideoDeviceFactory.h"
@@ -152,41 +152,29 @@ void CaptureCommand::cycle()
 // is the command's failure, with the technical reason on standard error.
 void CaptureCommand::upload()
 {
-    const std::optional<FtpUploadRequest> request = m_cycle.uploadRequest(m_settings);
-    if (!request) {
-        printLine(stdout, UploadSequence::disabledLine());
+    const PictureUpload::Start upload = PictureUpload::start(m_cycle.uploadRequest(m_settings));
+    printLine(stdout, upload.line);
+    if (!upload.request)
         return;
-    }
-    // A first run has no server of its own yet: there is nothing to fail at, only a
-    // setting to make.
-    if (CaptureCycle::serverIsPlaceholder(m_settings.server)) {
-        printLine(stdout,
-            QStringLiteral("No server is set, so the picture was not uploaded: set yours in the "
-                           "window's Web Site settings, or as Server= in %1")
-                .arg(SettingsFile::path()));
-        return;
-    }
-    printLine(stdout, UploadSequence::sendingLine());
-    FtpUploadRequest withPassword = *request;
+    UploadRequest withPassword = *upload.request;
     if (!prepareUpload(withPassword))
         return;
-    const FtpUploadOutcome outcome = m_uploader->run(withPassword, &StopSignal::requested,
-        [] { printLine(stdout, UploadSequence::sentLine()); });
+    const UploadOutcome outcome = m_uploader->run(withPassword, &StopSignal::requested,
+        [] { printLine(stdout, PictureUpload::sentLine()); });
     for (const QString &note : outcome.notes)
         printLine(stdout, note);
     if (!outcome.sent())
-        fail(QStringLiteral("Could not transfer the image to the server: ") + outcome.result.error);
+        fail(PictureUpload::failedLine(outcome.result.error));
 }
 
 // The password and the upload library are fetched by the first upload only: a run that
 // sends nothing never touches the keyring or loads libcurl.
-bool CaptureCommand::prepareUpload(FtpUploadRequest &request)
+bool CaptureCommand::prepareUpload(UploadRequest &request)
 {
     if (!m_uploader) {
-        m_uploader = TransferModule::newUploader({});
+        m_uploader = Uploader::fromModule({});
         if (!m_uploader) {
-            fail(QStringLiteral("Could not transfer the image to the server: ")
-                + TransferModule::unavailableReason());
+            fail(PictureUpload::failedLine(TransferModule::unavailableReason()));
             return false;
         }
         // The upload blocks the event loop; the flag reaches it where the socket cannot.

@@ -32,7 +32,7 @@ private:
     void cycle();
     void afterCycle();
     void upload();
-    bool prepareUpload(FtpUploadRequest &request);
+    bool prepareUpload(UploadRequest &request);
     void fail(const QString &reason);
     void printWhere() const;
 

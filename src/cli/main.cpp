@@ -3,7 +3,8 @@
 #include "CaptureCommand.h"
 #include "CaptureCommandLine.h"
 
-#include "WorkingFolder.h"
+#include "program/WorkingFolder.h"
+#include "program/Version.h"
 
 #include <QDir>
 #include <QFile>

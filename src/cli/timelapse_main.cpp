@@ -3,6 +3,7 @@
 #include "TimeLapseCommandLine.h"
 
 #include "archive/ArchiveSettings.h"
+#include "program/Version.h"
 
 #include <QCoreApplication>
 

@@ -8,8 +8,6 @@
 
 #include "archive/ArchiveIndex.h"
 #include "archive/ArchiveSettings.h"
-#include "publish/UploadSequence.h"
-#include "publish/VideoPublishing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,16 +257,16 @@ void ArchiveWindowTest::publishesTheVideoToTheBucket()
     useGateway(f, dir.filePath("a"), RadosGatewayProcess::secretKey());
     const QString video = dir.filePath("day one.mp4");
     makeAndPublish(f, video);
-    QTRY_VERIFY2_WITH_TIMEOUT(statusLines(f).contains(VideoPublishing::sentLine()),
+    QTRY_VERIFY2_WITH_TIMEOUT(statusLines(f).contains(QStringLiteral("Time-lapse video sent to server!")),
         qPrintable(statusLines(f).join('\n')), 60000);
-    QVERIFY(statusLines(f).contains(VideoPublishing::sendingLine()));
+    QVERIFY(statusLines(f).contains(QStringLiteral("Sending time-lapse video to server ...")));
     QVERIFY(!f.window->findChild<QMessageBox *>("FtpErrorBox"));
     const QString url = RadosGatewayProcess::shared()->url();
     const QString path = "/vids/cam/timelapse/day%20one.mp4";
     const auto got = S3TestClient::request("GET", url, path, true);
     QCOMPARE(got.status, 200L);
     QVERIFY(got.body.size() > 0);
-    QVERIFY(got.body == WindowFixture::readAll(video));
+    QVERIFY(got.body == TestFiles::readAll(video));
     const auto head = S3TestClient::request("HEAD", url, path, true);
     QCOMPARE(head.headers.value("content-type"), QByteArray("video/mp4"));
     QVERIFY(!head.headers.contains("cache-control"));
@@ -289,10 +287,10 @@ void ArchiveWindowTest::failedPublishingShowsTheUploadBox()
     QTRY_VERIFY_WITH_TIMEOUT(f.window->findChild<QMessageBox *>("FtpErrorBox"), 60000);
     const QMessageBox *box = f.window->findChild<QMessageBox *>("FtpErrorBox");
     QCOMPARE(box->windowTitle(), QStringLiteral("FTP Error"));
-    QCOMPARE(box->text(), UploadSequence::failedText());
+    QCOMPARE(box->text(), QStringLiteral("Could not transfer the image to the server!"));
     QVERIFY2(
         box->detailedText().contains("SignatureDoesNotMatch"), qPrintable(box->detailedText()));
     QVERIFY(!box->detailedText().contains("not-the-secret"));
-    QVERIFY(statusLines(f).contains(VideoPublishing::sendingLine()));
-    QVERIFY(!statusLines(f).contains(VideoPublishing::sentLine()));
+    QVERIFY(statusLines(f).contains(QStringLiteral("Sending time-lapse video to server ...")));
+    QVERIFY(!statusLines(f).contains(QStringLiteral("Time-lapse video sent to server!")));
 }

@@ -5,7 +5,7 @@
 #include "ImageView.h"
 #include "Sounds.h"
 #include "ToggleCheckBox.h"
-#include "capture/BuiltInPictures.h"
+#include "video/BuiltInPictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,7 +65,7 @@ void CaptureTest::cycleWritesPictureAndPage()
 
     const QImage jpeg(folder + "/vuestrellite.jpg");
     QCOMPARE(jpeg.size(), QSize(160, 120));
-    QCOMPARE(WindowFixture::readAll(folder + "/vuestrellite.htm").size(), 168);
+    QCOMPARE(TestFiles::readAll(folder + "/vuestrellite.htm").size(), 168);
 }
 
 void CaptureTest::clearRegistryTitleWipesInstead()
@@ -270,6 +270,6 @@ void CaptureTest::headlessCommandMakesTheSameFiles()
     const QImage headless(out.filePath("vuestrellite.jpg"));
     const QImage window(f.folder.filePath("vuestrellite.jpg"));
     QCOMPARE(headless, window);
-    QCOMPARE(WindowFixture::readAll(out.filePath("vuestrellite.htm")),
-        WindowFixture::readAll(f.folder.filePath("vuestrellite.htm")));
+    QCOMPARE(TestFiles::readAll(out.filePath("vuestrellite.htm")),
+        TestFiles::readAll(f.folder.filePath("vuestrellite.htm")));
 }

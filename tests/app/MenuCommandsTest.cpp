@@ -155,7 +155,7 @@ void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
     WindowFixture f(false,
         {{"Server", server.address()}, {"User", "cam"}, {"Password", FtpServerProcess::password},
             {"Folder", "/login/"}});
-    FtpLimits limits;
+    TransferLimits limits;
     limits.connectTimeout = 5s;
     limits.stallTimeout = 1s;
     f.window = std::make_unique<frmMain>(frmMain::Options{

@@ -357,11 +357,11 @@ void SettingsTest::unreadableFileIsKeptByEverySave()
 
     const auto [key, value] = saveThrough(f, how);
     if (how != "window exit") {
-        QCOMPARE(WindowFixture::readAll(backup), old);
+        QCOMPARE(TestFiles::readAll(backup), old);
         QCOMPARE(QSettings(path, QSettings::IniFormat).value(key).toString(), value);
     }
     f.window->close(); // the window's own save, after the dialog's
-    QCOMPARE(WindowFixture::readAll(backup), old);
+    QCOMPARE(TestFiles::readAll(backup), old);
     QSettings saved(path, QSettings::IniFormat);
     QCOMPARE(saved.status(), QSettings::NoError);
     QCOMPARE(saved.value(key).toString(), value);

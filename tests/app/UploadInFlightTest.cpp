@@ -91,15 +91,15 @@ void UploadInFlightTest::frameSizeWaitsForTheUpload()
     const QString jpeg = w.folder.filePath("vuestrellite.jpg");
     w.button("cmdSend")->click();
     QVERIFY(w.window->cycleRunning());
-    const QByteArray written = WindowFixture::readAll(jpeg);
+    const QByteArray written = TestFiles::readAll(jpeg);
     QVERIFY(!written.isEmpty());
 
     w.find<QAction>("mnuPopUp320")->trigger();
-    QCOMPARE(WindowFixture::readAll(jpeg), written);
+    QCOMPARE(TestFiles::readAll(jpeg), written);
     QVERIFY(!w.log().first().startsWith("Dimensions"));
     QVERIFY(w.waitForCycleEnd());
 
-    QCOMPARE(WindowFixture::readAll(w.published()), written);
+    QCOMPARE(TestFiles::readAll(w.published()), written);
     QCOMPARE(w.log().mid(0, 2),
         QStringList({"Dimensions:  W: 320 ... H: 240", "Captured image sent to server!"}));
     QVERIFY(!QFile::exists(jpeg)); // the picture of the old size is gone after the upload
@@ -108,7 +108,7 @@ void UploadInFlightTest::frameSizeWaitsForTheUpload()
     w.button("cmdSend")->click(); // the next capture has the new size, on disk and on the server
     QVERIFY(w.waitForCycleEnd());
     QCOMPARE(QImage(jpeg).size(), QSize(320, 240));
-    QCOMPARE(WindowFixture::readAll(w.published()), WindowFixture::readAll(jpeg));
+    QCOMPARE(TestFiles::readAll(w.published()), TestFiles::readAll(jpeg));
 }
 
 // A tick that falls due during the upload is dropped; a Capture click waits and runs once.

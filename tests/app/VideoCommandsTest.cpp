@@ -4,7 +4,7 @@
 #include "ImageView.h"
 #include "LiveView.h"
 #include "Sounds.h"
-#include "capture/BuiltInPictures.h"
+#include "video/BuiltInPictures.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
 #include "video/VideoCapture.h"
@@ -99,14 +99,14 @@ void VideoCommandsTest::failedSizeChangesNothing()
     VideoEnvironment video("test:lost=0.3-600");
     WindowFixture f;
     f.find<QPushButton>("cmdSend")->click();
-    const QByteArray jpeg = WindowFixture::readAll(f.folder.filePath(Jpeg));
+    const QByteArray jpeg = TestFiles::readAll(f.folder.filePath(Jpeg));
     auto *vx = f.find<LiveView>("VX")->capture();
     QVERIFY(QTest::qWaitFor([vx] { return vx->isLost(); }, 5000));
     f.find<QAction>("mnuPopUp320")->trigger();
     QCOMPARE(
         f.log().mid(0, 2), QStringList({"Dimensions:  W: 160 ... H: 120", "Video source lost"}));
     QCOMPARE(QSize(f.window->state().iWidth, f.window->state().iHeight), QSize(160, 120));
-    QCOMPARE(WindowFixture::readAll(f.folder.filePath(Jpeg)), jpeg);
+    QCOMPARE(TestFiles::readAll(f.folder.filePath(Jpeg)), jpeg);
     QCOMPARE(f.find<QWidget>("VX")->size(), QSize(160, 120));
     qint32 width = 0;
     qint32 height = 0;

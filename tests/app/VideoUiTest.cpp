@@ -527,5 +527,5 @@ void VideoUiTest::formatDialogStaysOpenWhenRefused()
     dialog.selectMode(capture->modes().value(0, capture->currentMode()));
     QTest::mouseClick(dialogButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.message(), VideoCapture::lostMessage());
+    QCOMPARE(dialog.message(), QStringLiteral("Video source lost"));
 }

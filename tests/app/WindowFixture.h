@@ -3,6 +3,7 @@
 #include "ImageView.h"
 #include "StatusLogModel.h"
 #include "StoredSettings.h"
+#include "TestFiles.h"
 #include "frmMain.h"
 
 #include <QDesktopServices>
@@ -72,12 +73,6 @@ struct WindowFixture
         return child;
     }
 
-    // The whole file, or nothing when it cannot be read.
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // A capture cycle ends after its upload, which runs on a worker thread.
     bool waitForCycleEnd(int timeoutMs = 30000) const

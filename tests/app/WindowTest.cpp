@@ -2,7 +2,7 @@
 #include "WindowFixture.h"
 
 #include "ColorSwatch.h"
-#include "DateTimeText.h"
+#include "program/DateTimeText.h"
 #include "ToggleCheckBox.h"
 
 #include <QAbstractItemView>

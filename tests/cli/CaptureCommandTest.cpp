@@ -6,7 +6,7 @@
 
 #include "StoredFixtures.h"
 
-#include "capture/BuiltInPictures.h"
+#include "video/BuiltInPictures.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
 #include "motion/MotionSettings.h"

@@ -2,8 +2,8 @@
 
 #include "PublishFixtures.h"
 #include "PublishedFileReader.h"
-#include "publish/FtpClient.h"
-#include "publish/UploadSequence.h"
+#include "publish/ftp/FtpClient.h"
+#include "publish/ftp/FtpUploadSequence.h"
 
 #include <QDir>
 #include <QProcess>
@@ -65,17 +65,17 @@ QString ServerCheck::publishedPath() const
     return m_options.servedFolder + u'/' + PictureName;
 }
 
-FtpUploadOutcome ServerCheck::uploadOnce(const QString &localFile)
+UploadOutcome ServerCheck::uploadOnce(const QString &localFile)
 {
     static FtpClient client(m_options.limits); // one client, as the window keeps one
-    FtpUploadRequest request;
+    UploadRequest request;
     request.hostName = m_options.url;
     request.userName = m_options.user;
     request.userPassword = m_options.password;
     request.remoteDirectory = RemoteFolder;
     request.localFile = localFile;
     request.remoteFile = PictureName;
-    const FtpUploadOutcome outcome = UploadSequence::run(client, request);
+    const UploadOutcome outcome = FtpUploadSequence::run(client, request);
     m_notes << outcome.notes;
     return outcome;
 }
@@ -85,7 +85,7 @@ bool ServerCheck::expectFailure()
     QTemporaryDir local;
     const QString file = local.filePath(PictureName);
     writeFile(file, pictureBytes(5000));
-    const FtpUploadOutcome outcome = uploadOnce(file);
+    const UploadOutcome outcome = uploadOnce(file);
     const QString error = outcome.result.error;
     print(QStringLiteral("     error: ") + error);
     bool passed = check(!outcome.ok(), QStringLiteral("the upload is refused"));
@@ -106,7 +106,7 @@ bool ServerCheck::uploadRepeatedly()
         last = pictureBytes(20000 + (i % 7) * 9000, char(i));
         writeFile(file, last);
         reader.expect(last); // before the upload: the reader may see it the moment it lands
-        const FtpUploadOutcome outcome = uploadOnce(file);
+        const UploadOutcome outcome = uploadOnce(file);
         if (!outcome.ok())
             print(QStringLiteral("     upload %1 failed: %2").arg(i).arg(outcome.result.error));
         exact += outcome.ok() && readFile(publishedPath()) == last ? 1 : 0;

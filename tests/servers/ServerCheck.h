@@ -1,7 +1,7 @@
 #pragma once
 
-#include "publish/FtpLimits.h"
-#include "publish/FtpUploadOutcome.h"
+#include "publish/TransferLimits.h"
+#include "publish/UploadOutcome.h"
 
 #include <QStringList>
 
@@ -24,7 +24,7 @@ public:
         QStringList expectedError; // texts the failure must carry; empty: must succeed
         QStringList expectedNotes; // texts the status lines must carry
         QStringList unexpectedNotes;
-        FtpLimits limits;
+        TransferLimits limits;
     };
 
     explicit ServerCheck(Options options);
@@ -35,7 +35,7 @@ private:
     bool uploadRepeatedly();
     bool checkNotes();
     bool check(bool passed, const QString &what);
-    FtpUploadOutcome uploadOnce(const QString &localFile);
+    UploadOutcome uploadOnce(const QString &localFile);
     QString publishedPath() const;
 
     Options m_options;

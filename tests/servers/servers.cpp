@@ -38,8 +38,8 @@ ServerCheck::Options parse(const QCoreApplication &app)
     o.unexpectedNotes = p.values("unexpected-note");
     o.limits.connectTimeout = std::chrono::seconds(10);
     o.limits.stallTimeout = std::chrono::seconds(10);
-    o.limits.knownHostsFile = p.value("known-hosts");
-    o.limits.sshPrivateKeyFile = p.value("key");
+    o.limits.ssh.knownHostsFile = p.value("known-hosts");
+    o.limits.ssh.privateKeyFile = p.value("key");
     return o;
 }
 

@@ -18,9 +18,9 @@ namespace {
 const QString ObjectPath = QStringLiteral("/soak/live/vuestrellite.jpg");
 constexpr qint64 WarmUpCycles = 20;
 
-FtpLimits quickLimits()
+TransferLimits quickLimits()
 {
-    FtpLimits limits;
+    TransferLimits limits;
     limits.connectTimeout = std::chrono::seconds(5);
     limits.stallTimeout = std::chrono::seconds(5);
     return limits;
@@ -110,7 +110,7 @@ void S3SoakRun::oneCycle(qint64 index)
     QFile file(captured.imagePath);
     const QByteArray local = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     expect({m_lastGood, local});
-    const FtpUploadOutcome outcome = m_uploader.run(*m_cycle.uploadRequest(o), {}, {});
+    const UploadOutcome outcome = m_uploader.run(*m_cycle.uploadRequest(o), {}, {});
     const QByteArray now = published();
     if (wrongKey) {
         if (outcome.ok()

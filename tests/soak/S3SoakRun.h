@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/CaptureCycle.h"
-#include "publish/S3Uploader.h"
+#include "publish/s3/S3Uploader.h"
 #include "video/CameraSession.h"
 
 #include <QMutex>

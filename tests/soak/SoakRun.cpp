@@ -3,7 +3,8 @@
 #include "PublishFixtures.h"
 
 #include "capture/StoredCaptureSettings.h"
-#include "publish/UploadSequence.h"
+#include "publish/ftp/FtpUploadSequence.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,11 +12,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 // What the reason must name for each fault, so that a failure that says nothing useful, or
 // the wrong thing, is caught.
@@ -93,7 +90,7 @@ void SoakRun::oneCycle(qint64 index, const QString &fault, PublishedFileReader &
             QStringLiteral("cycle %1: capture failed: %2").arg(index).arg(captured.error));
     const QByteArray local = readAll(captured.imagePath);
     reader.expect(local); // before the upload: the reader may see it the moment it lands
-    const FtpUploadOutcome outcome = UploadSequence::run(m_client, *m_cycle.uploadRequest(o));
+    const UploadOutcome outcome = FtpUploadSequence::run(m_client, *m_cycle.uploadRequest(o));
     const QByteArray published = readAll(publishedPath());
     if (fault == QLatin1String("none")) {
         if (!outcome.ok()) {

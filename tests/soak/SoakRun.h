@@ -3,7 +3,7 @@
 #include "PublishedFileReader.h"
 
 #include "capture/CaptureCycle.h"
-#include "publish/FtpClient.h"
+#include "publish/ftp/FtpClient.h"
 #include "video/CameraSession.h"
 
 #include <QMap>
@@ -29,7 +29,7 @@ public:
         QString password;
         QString folder; // as typed in the Folder box
         QString folderOnDisk; // the same folder on the server's disk
-        FtpLimits limits;
+        TransferLimits limits;
         bool replacesAtomically = true; // the reader must never find the picture missing
         // Sets the fault the next cycle meets ("none" for none); empty: no faults.
         std::function<void(const QString &fault)> injectFault;

@@ -48,9 +48,9 @@ QString faultFor(qint64 cycle)
                                                                       : QStringLiteral("none");
 }
 
-FtpLimits quickLimits()
+TransferLimits quickLimits()
 {
-    FtpLimits limits;
+    TransferLimits limits;
     limits.connectTimeout = std::chrono::seconds(5);
     limits.stallTimeout = std::chrono::seconds(1);
     limits.cleanupTimeout = std::chrono::milliseconds(1000);
@@ -216,9 +216,9 @@ int main(int argc, char **argv)
         const QString knownHosts = scratch.filePath(QStringLiteral("known_hosts"));
         PublishFixtures::writeFile(knownHosts, ssh->knownHostsLine());
         QDir(ssh->home()).mkpath(QStringLiteral("cam"));
-        FtpLimits limits = quickLimits();
-        limits.knownHostsFile = knownHosts;
-        limits.sshPrivateKeyFile = ssh->clientKey();
+        TransferLimits limits = quickLimits();
+        limits.ssh.knownHostsFile = knownHosts;
+        limits.ssh.privateKeyFile = ssh->clientKey();
         // OpenSSH refuses a rename onto a file but offers posix-rename@openssh.com.
         phases.push_back({SoakRun::Server{"SFTP (OpenSSH sftp-server)",
                               QStringLiteral("sftp://") + ssh->address(), ssh->userName(),

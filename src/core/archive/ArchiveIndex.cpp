@@ -1,6 +1,6 @@
 #include "ArchiveIndex.h"
 
-#include "capture/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 
 #include "ArchiveOptions.h"
 
-#include "capture/FileWriteResult.h"
+#include "files/FileWriteResult.h"
 
 #include <QByteArrayView>
 #include <QDateTime>

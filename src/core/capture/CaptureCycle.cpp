@@ -1,7 +1,7 @@
 #include "CaptureCycle.h"
 
 #include "CaptionCompositor.h"
-#include "DateTimeText.h"
+#include "program/DateTimeText.h"
 #include "SingleImagePage.h"
 #include "settings/SettingsTable.h"
 #include "video/CameraSession.h"
@@ -49,19 +49,18 @@ CaptureCycle::Outcome CaptureCycle::run(
 
 // Only the picture is sent; the page stays on the local disk. The server knows the picture
 // by the name as typed, the local file is the one this cycle wrote.
-std::optional<FtpUploadRequest> CaptureCycle::uploadRequest(const CaptureOptions &options) const
+std::optional<UploadRequest> CaptureCycle::uploadRequest(const CaptureOptions &options) const
 {
     if (!options.enableFtp)
         return std::nullopt;
-    return FtpUploadRequest{options.server, options.user, options.password, options.folder,
-        resolve(options.imageFile), options.imageFile, std::max(options.intervalSeconds, 0),
-        options.publishing.publicRead};
-}
-
-bool CaptureCycle::serverIsPlaceholder(const QString &server)
-{
-    const SettingKey *key = SettingsTable::find(QStringLiteral("Server"));
-    return key && server == key->defaultText;
+    return UploadRequest{.hostName = options.server,
+        .userName = options.user,
+        .userPassword = options.password,
+        .remoteDirectory = options.folder,
+        .localFile = resolve(options.imageFile),
+        .remoteFile = options.imageFile,
+        .cacheSeconds = std::max(options.intervalSeconds, 0),
+        .publicRead = options.publishing.publicRead};
 }
 
 // A frame of the frame size is drawn on where it lies, in the device's own pixel format:

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CaptureOptions.h"
-#include "FileWriteResult.h"
+#include "files/FileWriteResult.h"
 #include "ImageFileWriter.h"
 #include "archive/PictureArchive.h"
-#include "publish/FtpUploadRequest.h"
+#include "publish/UploadRequest.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -50,10 +50,7 @@ public:
         const CaptureOptions &options, QImage picture, bool noVideo, const QDateTime &moment);
 
     // What to send after a cycle that wrote its files; nullopt when uploads are off.
-    std::optional<FtpUploadRequest> uploadRequest(const CaptureOptions &options) const;
-    // True while the server is still the example a fresh installation comes with: nothing
-    // could be uploaded there, and the user has not chosen a server yet.
-    static bool serverIsPlaceholder(const QString &server);
+    std::optional<UploadRequest> uploadRequest(const CaptureOptions &options) const;
 
     // The picture on a canvas of the frame size, with the captions when they are enabled.
     // Pass the picture in by moving it: a picture shared with the caller is copied first.

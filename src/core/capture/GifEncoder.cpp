@@ -1,6 +1,6 @@
 #include "GifEncoder.h"
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <gif_lib.h>
 #include <libimagequant.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileWriteResult.h"
+#include "files/FileWriteResult.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "ImageFileWriter.h"
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QBuffer>
 

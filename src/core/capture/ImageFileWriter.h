@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BackgroundSync.h"
-#include "FileWriteResult.h"
+#include "files/BackgroundSync.h"
+#include "files/FileWriteResult.h"
 #include "GifEncoder.h"
 #include "JpegEncoder.h"
 

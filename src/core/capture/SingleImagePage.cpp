@@ -1,6 +1,6 @@
 #include "SingleImagePage.h"
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "Windows1252.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "OnlineUpdate.h"
 
-#include "ProgramData.h"
+#include "program/ProgramData.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "ProgramVersion.h"
 
+#include "program/Version.h"
+
 namespace ProgramVersion {
 
 int major()

@@ -1,7 +1,7 @@
 #include "UpdaterFiles.h"
 
 #include "ProgramVersion.h"
-#include "capture/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/FileWriteResult.h"
+#include "files/FileWriteResult.h"
 
 #include <QByteArray>
 #include <QString>

@@ -132,7 +132,7 @@ long CurlSession::replyCode() const
     return code;
 }
 
-FtpResult CurlSession::perform(const QString &what, const QString &secret)
+TransferResult CurlSession::perform(const QString &what, const QString &secret)
 {
     m_errorText[0] = '\0';
     m_lastCommand.clear();
@@ -142,7 +142,7 @@ FtpResult CurlSession::perform(const QString &what, const QString &secret)
     m_replies.clear();
     const CURLcode code = curl_easy_perform(m_handle);
     if (code == CURLE_OK)
-        return FtpResult::success();
+        return TransferResult::success();
     QString reason = QString::fromUtf8(curl_easy_strerror(code));
     const QString detail = QString::fromUtf8(m_errorText).trimmed();
     if (!detail.isEmpty() && detail != reason)
@@ -151,7 +151,7 @@ FtpResult CurlSession::perform(const QString &what, const QString &secret)
     const QString codes = reply > 0
         ? QStringLiteral("server reply %1, libcurl error %2").arg(reply).arg(int(code))
         : QStringLiteral("libcurl error %1").arg(int(code));
-    FtpResult result = FtpResult::failure(
+    TransferResult result = TransferResult::failure(
         masked(QStringLiteral("%1: %2 (%3)").arg(what, reason, codes), secret), int(code), reply);
     // Only a refusal explains a failure; "226 Transfer complete" before a time-out does not.
     if (m_lastReplyText.size() > 4 && m_lastReplyText.front() >= u'4')

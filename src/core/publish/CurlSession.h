@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FtpResult.h"
+#include "TransferResult.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +12,7 @@
 #include <utility>
 
 // One libcurl easy handle and the connection it keeps between transfers. Owns the option
-// strings and lists it hands to libcurl, and turns libcurl's failures into FtpResults.
+// strings and lists it hands to libcurl, and turns libcurl's failures into TransferResults.
 class CurlSession
 {
 public:
@@ -34,7 +34,7 @@ public:
 
     // Runs one transfer. On failure the reason starts with `what` and has every occurrence
     // of `secret` masked, whatever libcurl or the server put into it.
-    FtpResult perform(const QString &what, const QString &secret);
+    TransferResult perform(const QString &what, const QString &secret);
     long replyCode() const;
     // The last FTP command of the last transfer, without its argument ("RNTO"), and the reply
     // code the server gave to it (0 when none came). libcurl reports a failed quote command

@@ -1,6 +1,6 @@
 #include "OnlinePageAddress.h"
 
-#include "S3Endpoint.h"
+#include "publish/s3/S3Endpoint.h"
 #include "ServerAddress.h"
 
 namespace {

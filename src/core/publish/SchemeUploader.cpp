@@ -1,34 +1,34 @@
 #include "SchemeUploader.h"
 
-#include "S3Endpoint.h"
+#include "publish/s3/S3Endpoint.h"
 
-SchemeUploader::SchemeUploader(const FtpLimits &limits)
-    : m_ftp(limits)
+SchemeUploader::SchemeUploader(const TransferLimits &limits)
+    : m_upload(limits)
     , m_s3(limits)
 { }
 
-FtpUploadOutcome SchemeUploader::run(
-    const FtpUploadRequest &request, const AbortCheck &aborted, const SentCallback &sent)
+UploadOutcome SchemeUploader::run(
+    const UploadRequest &request, const AbortCheck &aborted, const SentCallback &sent)
 {
     if (S3Endpoint::isS3(request.hostName))
         return m_s3.run(request, aborted, sent);
-    return m_ftp.run(request, aborted, sent);
+    return m_upload.run(request, aborted, sent);
 }
 
 void SchemeUploader::abort()
 {
-    m_ftp.abort();
+    m_upload.abort();
     m_s3.abort();
 }
 
 void SchemeUploader::resetAbort()
 {
-    m_ftp.resetAbort();
+    m_upload.resetAbort();
     m_s3.resetAbort();
 }
 
 void SchemeUploader::abortWhen(const std::atomic_bool *flag)
 {
-    m_ftp.abortWhen(flag);
+    m_upload.abortWhen(flag);
     m_s3.abortWhen(flag);
 }

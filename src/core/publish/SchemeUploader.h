@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FtpUploader.h"
-#include "S3Uploader.h"
+#include "publish/ftp/FtpUploader.h"
+#include "publish/s3/S3Uploader.h"
 
 // Sends each upload the way its server text asks: s3:// and s3+http:// to object storage,
 // everything else over FTP, FTPS or SFTP. Both keep their connections, so switching the
@@ -9,15 +9,15 @@
 class SchemeUploader : public Uploader
 {
 public:
-    explicit SchemeUploader(const FtpLimits &limits);
+    explicit SchemeUploader(const TransferLimits &limits);
 
-    FtpUploadOutcome run(const FtpUploadRequest &request, const AbortCheck &aborted,
+    UploadOutcome run(const UploadRequest &request, const AbortCheck &aborted,
         const SentCallback &sent) override;
     void abort() override;
     void resetAbort() override;
     void abortWhen(const std::atomic_bool *flag) override;
 
 private:
-    FtpUploader m_ftp;
+    FtpUploader m_upload;
     S3Uploader m_s3;
 };

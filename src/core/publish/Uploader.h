@@ -1,10 +1,13 @@
 #pragma once
 
-#include "FtpUploadOutcome.h"
-#include "FtpUploadRequest.h"
+#include "UploadOutcome.h"
+#include "UploadRequest.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+struct TransferLimits;
 
 // One upload of the picture at a time (Connect, PutFile, Disconnect), reached through the
 // upload library that is loaded only when a picture is to be sent (TransferModule).
@@ -18,8 +21,12 @@ public:
 
     virtual ~Uploader() = default;
 
-    virtual FtpUploadOutcome run(
-        const FtpUploadRequest &request, const AbortCheck &aborted, const SentCallback &sent)
+    // A new uploader from the transfer module, which this loads first; null when it cannot
+    // be loaded (TransferModule::unavailableReason() then says why).
+    static std::unique_ptr<Uploader> fromModule(const TransferLimits &limits);
+
+    virtual UploadOutcome run(
+        const UploadRequest &request, const AbortCheck &aborted, const SentCallback &sent)
         = 0;
     // May be called from any thread: the running step fails soon after, and so does every
     // later one until resetAbort().

@@ -1,6 +1,6 @@
 #include "VideoPublishing.h"
 
-#include "S3Endpoint.h"
+#include "publish/s3/S3Endpoint.h"
 
 #include <QFileInfo>
 
@@ -11,11 +11,11 @@ bool possible(const QString &serverText)
     return S3Endpoint::isS3(serverText);
 }
 
-std::optional<FtpUploadRequest> request(const FtpUploadRequest &picture, const QString &videoFile)
+std::optional<UploadRequest> request(const UploadRequest &picture, const QString &videoFile)
 {
     if (!possible(picture.hostName))
         return std::nullopt;
-    FtpUploadRequest video = picture;
+    UploadRequest video = picture;
     QString folder = picture.remoteDirectory;
     if (!folder.endsWith(u'/'))
         folder += u'/';

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FtpUploadRequest.h"
+#include "UploadRequest.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ bool possible(const QString &serverText);
 // gains the subfolder, the name on the server is the video file's own name, and no
 // Cache-Control is sent (a video does not go stale after one capture interval). Empty when
 // the server is not object storage.
-std::optional<FtpUploadRequest> request(const FtpUploadRequest &picture, const QString &videoFile);
+std::optional<UploadRequest> request(const UploadRequest &picture, const QString &videoFile);
 
 inline QString sendingLine()
 {

@@ -1,6 +1,7 @@
 #include "CredentialStore.h"
 
-#include "publish/TransferModule.h"
+#include "KeyringApi.h"
+#include "module/TransferModule.h"
 
 // The keyring is reached through the upload library, so that a run that needs no password
 // never loads QtKeychain and libsecret. Without that library there is no keyring.
@@ -9,21 +10,28 @@ QString CredentialStore::keyFor(const QString &name)
     return QStringLiteral("Settings/") + name;
 }
 
+namespace {
+const KeyringApi *keyring()
+{
+    return TransferModule::api<KeyringApi>(VD_KEYRING_ENTRY);
+}
+} // namespace
+
 CredentialStore::Read CredentialStore::read(const QString &name) const
 {
-    if (const TransferApi *api = TransferModule::api())
-        return api->readCredential(name);
+    if (const KeyringApi *api = keyring())
+        return api->read(name);
     return {std::nullopt, false};
 }
 
 bool CredentialStore::write(const QString &name, const QString &value) const
 {
-    const TransferApi *api = TransferModule::api();
-    return api && api->writeCredential(name, value);
+    const KeyringApi *api = keyring();
+    return api && api->write(name, value);
 }
 
 bool CredentialStore::remove(const QString &name) const
 {
-    const TransferApi *api = TransferModule::api();
-    return api && api->removeCredential(name);
+    const KeyringApi *api = keyring();
+    return api && api->remove(name);
 }

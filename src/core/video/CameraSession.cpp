@@ -2,7 +2,7 @@
 
 #include "V4l2Device.h"
 #include "VideoDeviceFactory.h"
-#include "capture/BuiltInPictures.h"
+#include "BuiltInPictures.h"
 
 #include <QDateTime>
 

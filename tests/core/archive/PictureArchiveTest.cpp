@@ -4,7 +4,7 @@
 
 #include "archive/ArchiveIndex.h"
 #include "archive/PictureArchive.h"
-#include "capture/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

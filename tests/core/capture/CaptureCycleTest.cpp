@@ -3,7 +3,7 @@
 #include "StoredFixtures.h"
 
 #include "archive/ArchivePattern.h"
-#include "capture/BuiltInPictures.h"
+#include "video/BuiltInPictures.h"
 #include "capture/CaptionCompositor.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
@@ -177,7 +177,7 @@ void CaptureCycleTest::uploadRequest()
     v.password = "pw";
     v.folder = "/www/";
     v.imageFile = "pics/cam.jpg";
-    const std::optional<FtpUploadRequest> request = cycle.uploadRequest(v);
+    const std::optional<UploadRequest> request = cycle.uploadRequest(v);
     QVERIFY(request);
     QCOMPARE(QStringList({request->hostName, request->userName, request->userPassword,
                  request->remoteDirectory, request->localFile, request->remoteFile}),

@@ -1,7 +1,8 @@
 #include "ImageFilesTest.h"
 
-#include "capture/BuiltInPictures.h"
+#include "video/BuiltInPictures.h"
 #include "capture/ImageFileWriter.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,11 +74,7 @@ QString identify(const QString &format, const QString &path)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 // Makes every write past a few bytes fail with EFBIG, as a full disk would, for the
 // lifetime of the object.

@@ -2,6 +2,7 @@
 
 #include "capture/SingleImagePage.h"
 #include "capture/Windows1252.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,7 @@ QByteArray page(const QByteArray &heading, const QByteArray &image)
         + heading + "</h2>\r\n" + image + "</body></html>\r\n";
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using TestFiles::readAll;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingsStore.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -21,11 +22,7 @@ inline void storeSettings(const Stored &values)
     store.sync();
 }
 
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using TestFiles::readAll;
 
 // Decoded again from the file, as any reader of the JPEG would see it.
 inline QImage decoded(const QString &path)

@@ -1,6 +1,7 @@
 #include "OnlineUpdateTest.h"
 
 #include "commands/OnlineUpdate.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,11 +38,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using TestFiles::readAll;
 
 QStringList entries(const QString &folder)
 {

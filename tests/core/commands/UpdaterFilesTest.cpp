@@ -1,6 +1,7 @@
 #include "UpdaterFilesTest.h"
 
 #include "commands/UpdaterFiles.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using TestFiles::readAll;
 
 void makeFile(const QString &path, qint64 size)
 {

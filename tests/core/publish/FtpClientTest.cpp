@@ -2,7 +2,7 @@
 
 #include "FtpServerProcess.h"
 #include "PublishFixtures.h"
-#include "publish/FtpClient.h"
+#include "publish/ftp/FtpClient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +21,7 @@ namespace {
     if (!(server).isRunning())                                                                     \
         QFAIL(qPrintable((server).failure()));
 
-FtpResult connectTo(FtpClient &client, const QString &host)
+TransferResult connectTo(FtpClient &client, const QString &host)
 {
     client.HostName(host);
     client.UserName(QString::fromLatin1(FtpServerProcess::user));
@@ -29,7 +29,7 @@ FtpResult connectTo(FtpClient &client, const QString &host)
     return client.Connect();
 }
 
-FtpResult put(
+TransferResult put(
     FtpClient &client, const QString &folder, const QString &localFile, const QString &remoteFile)
 {
     client.RemoteDirectory(folder);
@@ -109,9 +109,9 @@ void FtpClientTest::uploadsByteForByte()
     LocalPicture local(bytes, remoteFile);
 
     FtpClient client;
-    const FtpResult connected = connectTo(client, serverForm.arg(server.address()));
+    const TransferResult connected = connectTo(client, serverForm.arg(server.address()));
     QVERIFY2(connected.ok(), qPrintable(connected.error));
-    const FtpResult sent = put(client, folder, local.path, remoteFile);
+    const TransferResult sent = put(client, folder, local.path, remoteFile);
     QVERIFY2(sent.ok(), qPrintable(sent.error));
     QVERIFY(client.Disconnect().ok());
 
@@ -144,7 +144,7 @@ void FtpClientTest::replacesPreviousPicture()
 
     FtpClient client;
     QVERIFY(connectTo(client, server.address()).ok());
-    const FtpResult sent = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    const TransferResult sent = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
     QVERIFY2(sent.ok(), qPrintable(sent.error));
 
     QCOMPARE(filesBelow(server.root()), QStringList{"login/cam.jpg"});
@@ -157,7 +157,7 @@ void FtpClientTest::replacesPreviousPicture()
     if (gap)
         QVERIFY2(sent.notes.first().contains(QStringLiteral("AllowOverwrite on")),
             qPrintable(sent.notes.first()));
-    const FtpResult again = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    const TransferResult again = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
     QVERIFY2(again.ok() && again.notes.isEmpty(), qPrintable(again.notes.join(u'|')));
 }
 
@@ -184,8 +184,8 @@ void FtpClientTest::publishedPictureReadableToAll()
     LocalPicture local(bytes);
     FtpClient client;
     QVERIFY(connectTo(client, server.address()).ok());
-    const FtpResult first = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
-    const FtpResult second = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    const TransferResult first = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    const TransferResult second = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
 
     QVERIFY2(first.ok(), qPrintable(first.error));
     QVERIFY2(second.ok() && second.notes.isEmpty(), qPrintable(second.notes.join(u'|')));
@@ -242,7 +242,7 @@ void FtpClientTest::refusedLoginFailsAtConnect()
     client.HostName(server.address());
     client.UserName(QStringLiteral("cam ") + password);
     client.UserPassword(password);
-    const FtpResult result = client.Connect();
+    const TransferResult result = client.Connect();
 
     QVERIFY(!result.ok());
     QCOMPARE(result.curlCode, 67);
@@ -261,7 +261,7 @@ void FtpClientTest::missingFolderFailsAtPutFile()
     LocalPicture local(pictureBytes(5000));
     FtpClient client;
     QVERIFY(connectTo(client, server.address()).ok());
-    const FtpResult result
+    const TransferResult result
         = put(client, QStringLiteral("/nowhere/"), local.path, QStringLiteral("cam.jpg"));
 
     QVERIFY(!result.ok());
@@ -271,7 +271,7 @@ void FtpClientTest::missingFolderFailsAtPutFile()
     QVERIFY2(result.error.contains(QStringLiteral("said: \"550 ")), qPrintable(result.error));
     QCOMPARE(filesBelow(server.root()), QStringList());
 
-    const FtpResult missingLocal
+    const TransferResult missingLocal
         = put(client, QString(), local.path + QStringLiteral(".gone"), QStringLiteral("cam.jpg"));
     QVERIFY2(
         missingLocal.error.contains(QStringLiteral("Cannot read")), qPrintable(missingLocal.error));
@@ -309,7 +309,7 @@ void FtpClientTest::refusedRenameKeepsPublishedPicture()
     LocalPicture local(pictureBytes(5000));
     FtpClient client;
     QVERIFY(connectTo(client, server.address()).ok());
-    const FtpResult result = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
+    const TransferResult result = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
 
     QVERIFY(!result.ok());
     QCOMPARE(result.curlCode, 21);
@@ -345,14 +345,14 @@ void FtpClientTest::unusableServerTextFailsAtConnect()
     QFETCH(QString, serverText);
     QFETCH(QString, reason);
     FtpClient client;
-    const FtpResult result = connectTo(client, serverText);
+    const TransferResult result = connectTo(client, serverText);
     QVERIFY2(result.error.contains(reason), qPrintable(result.error));
 }
 
 void FtpClientTest::closedPortFailsAtConnect()
 {
     FtpClient client;
-    const FtpResult result = connectTo(client, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    const TransferResult result = connectTo(client, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
     QCOMPARE(result.curlCode, 7);
     QVERIFY2(result.error.contains(QStringLiteral("Couldn't connect")), qPrintable(result.error));
     QVERIFY2(result.error.contains(QStringLiteral("ftp://127.0.0.1:")), qPrintable(result.error));
@@ -366,7 +366,7 @@ void FtpClientTest::silentServerHitsConnectLimit()
     FtpClient client(limits(1s, 30s));
     QElapsedTimer clock;
     clock.start();
-    const FtpResult result
+    const TransferResult result
         = connectTo(client, QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
     QCOMPARE(result.curlCode, 28);
     QVERIFY2(clock.elapsed() < 10000, "the connect limit was not applied");
@@ -386,7 +386,7 @@ void FtpClientTest::stalledTransferHitsNoProgressLimit()
     QVERIFY(connectTo(client, server.address()).ok());
     QElapsedTimer clock;
     clock.start();
-    const FtpResult result
+    const TransferResult result
         = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
 
     QCOMPARE(result.curlCode, 28);
@@ -404,13 +404,13 @@ void FtpClientTest::silentServerCleanupIsBounded()
     FtpServerProcess server({QStringLiteral("--silent-cwd")});
     REQUIRE_SERVER(server);
     LocalPicture local(pictureBytes(5000));
-    FtpLimits limits = PublishFixtures::limits(10s, 3s);
+    TransferLimits limits = PublishFixtures::limits(10s, 3s);
     limits.cleanupTimeout = 500ms;
     FtpClient client(limits);
     QVERIFY(connectTo(client, server.address()).ok());
     QElapsedTimer clock;
     clock.start();
-    const FtpResult result
+    const TransferResult result
         = put(client, QStringLiteral("/login/"), local.path, QStringLiteral("cam.jpg"));
 
     QCOMPARE(result.curlCode, 28);
@@ -433,9 +433,9 @@ void FtpClientTest::ftpsWithTrustedCertificate()
     qputenv("SSL_CERT_FILE", cert.toLocal8Bit());
 
     FtpClient client;
-    const FtpResult connected = connectTo(client, QStringLiteral("ftps://") + server.address());
-    const FtpResult sent = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
-    const FtpResult plain = connectTo(client, server.address());
+    const TransferResult connected = connectTo(client, QStringLiteral("ftps://") + server.address());
+    const TransferResult sent = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
+    const TransferResult plain = connectTo(client, server.address());
     qunsetenv("SSL_CERT_FILE");
 
     QVERIFY2(connected.ok(), qPrintable(connected.error));
@@ -460,7 +460,7 @@ void FtpClientTest::ftpsWithUntrustedCertificate()
     qputenv("SSL_CERT_FILE", other.toLocal8Bit());
 
     FtpClient client;
-    const FtpResult result = connectTo(client, QStringLiteral("ftps://") + server.address());
+    const TransferResult result = connectTo(client, QStringLiteral("ftps://") + server.address());
     qunsetenv("SSL_CERT_FILE");
 
     QCOMPARE(result.curlCode, 60);

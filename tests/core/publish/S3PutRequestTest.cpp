@@ -1,7 +1,7 @@
 #include "S3PutRequestTest.h"
 
-#include "publish/S3Endpoint.h"
-#include "publish/S3PutRequest.h"
+#include "publish/s3/S3Endpoint.h"
+#include "publish/s3/S3PutRequest.h"
 
 #include <QCryptographicHash>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "PublishFixtures.h"
 #include "RadosGatewayProcess.h"
 #include "S3TestClient.h"
-#include "publish/S3PutRequest.h"
+#include "publish/s3/S3PutRequest.h"
 #include "publish/SchemeUploader.h"
 
 #include <QElapsedTimer>
@@ -27,9 +27,9 @@ QString gatewayUrl()
     return RadosGatewayProcess::shared()->url();
 }
 
-FtpUploadRequest requestFor(const QString &localFile, const QString &remoteFile)
+UploadRequest requestFor(const QString &localFile, const QString &remoteFile)
 {
-    FtpUploadRequest request;
+    UploadRequest request;
     request.hostName = RadosGatewayProcess::shared()->serverText();
     request.userName = RadosGatewayProcess::accessKey();
     request.userPassword = RadosGatewayProcess::secretKey();
@@ -41,11 +41,11 @@ FtpUploadRequest requestFor(const QString &localFile, const QString &remoteFile)
 
 struct Upload
 {
-    FtpUploadOutcome outcome;
+    UploadOutcome outcome;
     bool sent = false;
 };
 
-Upload upload(Uploader &uploader, const FtpUploadRequest &request)
+Upload upload(Uploader &uploader, const UploadRequest &request)
 {
     Upload result;
     result.outcome = uploader.run(request, {}, [&result] { result.sent = true; });
@@ -89,7 +89,7 @@ void S3UploadTest::storesBytesAndHeaders()
     for (const int size : {70000, 1234}) {
         const QByteArray bytes = pictureBytes(size, char(size));
         QVERIFY(writeFile(file, bytes));
-        FtpUploadRequest request = requestFor(file, QStringLiteral("vuestrellite.jpg"));
+        UploadRequest request = requestFor(file, QStringLiteral("vuestrellite.jpg"));
         request.cacheSeconds = 300;
         const Upload done = upload(uploader, request);
         QVERIFY2(done.outcome.ok(), qPrintable(done.outcome.result.error));
@@ -121,7 +121,7 @@ void S3UploadTest::publicOnlyWhenTicked()
     const QByteArray bytes = pictureBytes(5000, 3);
     QVERIFY(writeFile(file, bytes));
     const QString name = QStringLiteral("acl-%1.jpg").arg(publicRead);
-    FtpUploadRequest request = requestFor(file, name);
+    UploadRequest request = requestFor(file, name);
     request.publicRead = publicRead;
     SchemeUploader uploader(limits(std::chrono::seconds(5), std::chrono::seconds(10)));
     QVERIFY(upload(uploader, request).outcome.ok());
@@ -163,7 +163,7 @@ void S3UploadTest::failuresCarryServiceCode()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("pic.jpg"));
     QVERIFY(writeFile(file, pictureBytes(2000)));
-    FtpUploadRequest request = requestFor(file, QStringLiteral("fail.jpg"));
+    UploadRequest request = requestFor(file, QStringLiteral("fail.jpg"));
     request.hostName = server;
     request.userPassword = secret;
     request.remoteDirectory = folder;
@@ -171,7 +171,7 @@ void S3UploadTest::failuresCarryServiceCode()
     const Upload done = upload(uploader, request);
     QVERIFY(!done.outcome.ok());
     QVERIFY(!done.sent);
-    QCOMPARE(done.outcome.failedStep, FtpUploadOutcome::Step::PutFile);
+    QCOMPARE(done.outcome.failedStep, UploadOutcome::Step::PutFile);
     QVERIFY2(done.outcome.result.error.contains(expected), qPrintable(done.outcome.result.error));
     QVERIFY(!done.outcome.result.error.contains(secret));
 }
@@ -193,7 +193,7 @@ void S3UploadTest::keysStoredUnderTheirNames()
     const QString file = dir.filePath(QStringLiteral("pic.jpg"));
     const QByteArray bytes = pictureBytes(3000, char(name.size()));
     QVERIFY(writeFile(file, bytes));
-    FtpUploadRequest request = requestFor(file, name);
+    UploadRequest request = requestFor(file, name);
     request.remoteDirectory = QStringLiteral("/cam/keys %1/").arg(QTest::currentDataTag());
     SchemeUploader uploader(limits(std::chrono::seconds(5), std::chrono::seconds(10)));
     const Upload done = upload(uploader, request);
@@ -244,7 +244,7 @@ void S3UploadTest::silentGatewayIsGivenUp()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("pic.jpg"));
     QVERIFY(writeFile(file, pictureBytes(2000)));
-    FtpUploadRequest request = requestFor(file, QStringLiteral("x.jpg"));
+    UploadRequest request = requestFor(file, QStringLiteral("x.jpg"));
     request.hostName = QStringLiteral("s3+http://127.0.0.1:%1").arg(silent.serverPort());
     SchemeUploader uploader(limits(std::chrono::seconds(2), std::chrono::seconds(2)));
     QElapsedTimer clock;

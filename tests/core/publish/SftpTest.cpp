@@ -2,7 +2,7 @@
 
 #include "PublishFixtures.h"
 #include "SshServerProcess.h"
-#include "publish/FtpClient.h"
+#include "publish/ftp/FtpClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +23,16 @@ namespace {
     if (!(server).isRunning())                                                                     \
         QFAIL(qPrintable((server).failure()));
 
-FtpLimits limitsFor(const SshServerProcess &server, const QString &knownHosts)
+TransferLimits limitsFor(const SshServerProcess &server, const QString &knownHosts)
 {
-    FtpLimits limits;
+    TransferLimits limits;
     limits.connectTimeout = std::chrono::seconds(10);
-    limits.knownHostsFile = knownHosts;
-    limits.sshPrivateKeyFile = server.clientKey();
+    limits.ssh.knownHostsFile = knownHosts;
+    limits.ssh.privateKeyFile = server.clientKey();
     return limits;
 }
 
-FtpResult connectTo(FtpClient &client, const SshServerProcess &server)
+TransferResult connectTo(FtpClient &client, const SshServerProcess &server)
 {
     client.HostName(QStringLiteral("sftp://") + server.address());
     client.UserName(server.userName());
@@ -40,7 +40,7 @@ FtpResult connectTo(FtpClient &client, const SshServerProcess &server)
     return client.Connect();
 }
 
-FtpResult putPicture(FtpClient &client, const QString &localFile)
+TransferResult putPicture(FtpClient &client, const QString &localFile)
 {
     client.RemoteDirectory(QString());
     client.LocalFile(localFile);
@@ -108,12 +108,12 @@ void SftpTest::knownHostKeyUploads()
     QVERIFY(writeFile(local.filePath(QStringLiteral("cam.jpg")), bytes));
 
     FtpClient client(limitsFor(server, knownHosts));
-    const FtpResult connected = connectTo(client, server);
+    const TransferResult connected = connectTo(client, server);
     QVERIFY2(connected.ok(), qPrintable(connected.error));
     client.RemoteDirectory(absolute ? target + u'/' : relativeFolder);
     client.LocalFile(local.filePath(QStringLiteral("cam.jpg")));
     client.RemoteFile(QStringLiteral("cam.jpg"));
-    const FtpResult sent = client.PutFile();
+    const TransferResult sent = client.PutFile();
     QVERIFY2(sent.ok(), qPrintable(sent.error));
     QVERIFY(client.Disconnect().ok());
 
@@ -141,7 +141,7 @@ void SftpTest::untrustedHostKeyRefused()
         QVERIFY(writeFile(knownHosts, server.otherKnownHostsLine()));
 
     FtpClient client(limitsFor(server, knownHosts));
-    const FtpResult result = connectTo(client, server);
+    const TransferResult result = connectTo(client, server);
 
     QVERIFY(!result.ok());
     QVERIFY2(result.error.contains(says), qPrintable(result.error));
@@ -172,10 +172,10 @@ void SftpTest::rsaFirstInKnownHostsStillConnects()
     QVERIFY(writeFile(local.filePath(QStringLiteral("cam.jpg")), bytes));
 
     FtpClient client(limitsFor(server, knownHosts));
-    const FtpResult connected = connectTo(client, server);
+    const TransferResult connected = connectTo(client, server);
     QVERIFY2(connected.ok(), qPrintable(connected.error));
     // The atomic replace logs in on a connection of its own and must get in the same way.
-    const FtpResult sent = putPicture(client, local.filePath(QStringLiteral("cam.jpg")));
+    const TransferResult sent = putPicture(client, local.filePath(QStringLiteral("cam.jpg")));
     QVERIFY2(sent.ok(), qPrintable(sent.error));
 
     QVERIFY(readFile(server.home() + QStringLiteral("/cam.jpg")) == bytes);
@@ -210,11 +210,11 @@ void SftpTest::logsInAsOpenSshWould()
     QVERIFY(writeFile(knownHosts, server.knownHostsLine()));
     QVERIFY(writeFile(server.home() + QStringLiteral("/cam.jpg"), pictureBytes(3000, 4)));
     QVERIFY(writeFile(local.filePath(QStringLiteral("cam.jpg")), pictureBytes(9000)));
-    FtpLimits limits = limitsFor(server, knownHosts);
-    limits.sshPrivateKeyFile = keyFileLetIn ? server.clientKey() : server.otherKey();
+    TransferLimits limits = limitsFor(server, knownHosts);
+    limits.ssh.privateKeyFile = keyFileLetIn ? server.clientKey() : server.otherKey();
 
     FtpClient client(limits);
-    const FtpResult connected = connectTo(client, server);
+    const TransferResult connected = connectTo(client, server);
     if (!keyFileLetIn && !agentHoldsKey) {
         QVERIFY(!connected.ok());
         QVERIFY2(
@@ -226,9 +226,9 @@ void SftpTest::logsInAsOpenSshWould()
     QCOMPARE(connected.notes.size(), 1);
     QVERIFY2(connected.notes.first().contains(says), qPrintable(connected.notes.first()));
     QVERIFY(!connected.notes.first().contains(QStringLiteral("PRIVATE KEY")));
-    const FtpResult sent = putPicture(client, local.filePath(QStringLiteral("cam.jpg")));
+    const TransferResult sent = putPicture(client, local.filePath(QStringLiteral("cam.jpg")));
     QVERIFY2(sent.ok(), qPrintable(sent.error)); // the atomic replace got in the same way
     QCOMPARE(readFile(server.home() + QStringLiteral("/cam.jpg")), pictureBytes(9000));
-    const FtpResult again = connectTo(client, server);
+    const TransferResult again = connectTo(client, server);
     QVERIFY2(again.ok() && again.notes.isEmpty(), qPrintable(again.notes.join(u'|')));
 }

@@ -1,6 +1,6 @@
 #include "SshKnownHostsTest.h"
 
-#include "publish/SshKnownHosts.h"
+#include "publish/ssh/SshKnownHosts.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
 #include "VideoPublishingTest.h"
 
-#include "publish/S3PutRequest.h"
+#include "publish/s3/S3PutRequest.h"
 #include "publish/VideoPublishing.h"
 
 #include <QTest>
 
 namespace {
 
-FtpUploadRequest picture(const QString &server, const QString &folder)
+UploadRequest picture(const QString &server, const QString &folder)
 {
     return {server, QStringLiteral("AKID"), QStringLiteral("secret"), folder,
         QStringLiteral("/tmp/vuestrellite.jpg"), QStringLiteral("vuestrellite.jpg"), 60, true};
@@ -50,7 +50,7 @@ void VideoPublishingTest::request()
     QFETCH(QString, video);
     QFETCH(QString, key);
     QCOMPARE(VideoPublishing::possible(server), !key.isEmpty());
-    const std::optional<FtpUploadRequest> made
+    const std::optional<UploadRequest> made
         = VideoPublishing::request(picture(server, folder), video);
     QCOMPARE(made.has_value(), !key.isEmpty());
     if (!made)
@@ -66,11 +66,11 @@ void VideoPublishingTest::request()
 // capture interval says nothing about how long a video stays current.
 void VideoPublishingTest::keepsTheKeysAndTheAccess()
 {
-    const FtpUploadRequest pic = picture(QStringLiteral("s3://host"), QStringLiteral("/cam/"));
+    const UploadRequest pic = picture(QStringLiteral("s3://host"), QStringLiteral("/cam/"));
     for (const bool publicRead : {false, true}) {
-        FtpUploadRequest from = pic;
+        UploadRequest from = pic;
         from.publicRead = publicRead;
-        const FtpUploadRequest video
+        const UploadRequest video
             = *VideoPublishing::request(from, QStringLiteral("/v/day.mp4"));
         QCOMPARE(video.hostName, pic.hostName);
         QCOMPARE(video.userName, pic.userName);

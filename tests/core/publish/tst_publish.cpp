@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "FtpClientTest.h"
-#include "FtpUploadTest.h"
+#include "UploadJobTest.h"
 #include "OnlinePageAddressTest.h"
 #include "S3PutRequestTest.h"
 #include "S3UploadTest.h"
@@ -12,4 +12,4 @@
 #include <QCoreApplication>
 
 VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest,
-    FtpUploadTest, SftpTest, SshKnownHostsTest, VideoPublishingTest)
+    UploadJobTest, SftpTest, SshKnownHostsTest, VideoPublishingTest)

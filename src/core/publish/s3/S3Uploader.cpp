@@ -1,0 +1,52 @@
+#include "S3Uploader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+S3Uploader::S3Uploader(const TransferLimits &limits)
+    : m_client(limits)
+{ }
+
+UploadOutcome S3Uploader::run(
+    const UploadRequest &request, const AbortCheck &aborted, const SentCallback &sent)
+{
+    using Step = UploadOutcome::Step;
+    const S3Endpoint::Parsed parsed = S3Endpoint::parse(request.hostName);
+    if (!parsed.endpoint)
+        return {Step::Connect, TransferResult::failure(parsed.error)};
+    if (request.userName.isEmpty() || request.userPassword.isEmpty())
+        return {Step::Connect,
+            TransferResult::failure(QStringLiteral("%1 needs the access key as the user and the "
+                                              "secret key as the password")
+                                   .arg(parsed.endpoint->displayName())),
+            {}};
+    if ((aborted && aborted()) || m_client.aborted())
+        return {Step::PutFile, TransferResult::failure(QStringLiteral("Upload cancelled"))};
+    const S3PutRequest::Made made = S3PutRequest::make(request.remoteDirectory, request.remoteFile);
+    if (!made.request)
+        return {Step::PutFile, TransferResult::failure(made.error)};
+    S3Client::Object object{
+        *made.request, {}, request.remoteFile, request.cacheSeconds, request.publicRead};
+    if (TransferResult read = readObject(request, object); !read.ok())
+        return {Step::PutFile, read};
+    const TransferResult stored
+        = m_client.put(*parsed.endpoint, request.userName, request.userPassword, object);
+    if (!stored.ok())
+        return {Step::PutFile, stored};
+    if (sent)
+        sent();
+    return {};
+}
+
+// The whole file is signed, so it is read before anything is sent.
+TransferResult S3Uploader::readObject(const UploadRequest &request, S3Client::Object &object)
+{
+    QFile file(request.localFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        object.body = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return TransferResult::success();
+    }
+    return TransferResult::failure(QStringLiteral("Cannot read %1: %2")
+                                  .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
+}
