@@ -174,7 +174,6 @@ private:
     void runCycle();
     void endCycle();
     CaptureOptions captureOptions() const;
-    CaptionOptions captionOptions() const;
     void handOver(const QImage &picture);
 
     // frmMainVideo.cpp

@@ -2,8 +2,8 @@
 #include "ui_frmMain.h"
 
 #include "Sounds.h"
+#include "capture/StoredCaptureSettings.h"
 #include "video/BuiltInPictures.h"
-#include "settings/DesignedControls.h"
 #include "video/CameraSession.h"
 
 #include <QClipboard>
@@ -87,50 +87,15 @@ void frmMain::CreateJPG(const CaptureCycle::Outcome &outcome)
         ++m_state.ImageCount;
 }
 
-// The controls as they are at the moment the cycle starts; only a ticked box (state 1)
-// counts as on, except for the upload, which only the unticked box turns off.
+// The controls as they are at the moment the cycle starts, taken through the texts they
+// would be saved as: the headless command reads the same texts from the settings file, so
+// both turn them into a cycle's options in one place.
 CaptureOptions frmMain::captureOptions() const
 {
-    CaptureOptions o;
-    o.caption = captionOptions();
-    o.captionEnabled = ui->chkEnableCaption->value() == 1;
-    o.imageFile = ui->txtImageFile->text();
-    o.htmlFile = ui->txtHTMLfile->text();
-    o.iWidth = m_state.iWidth;
-    o.iHeight = m_state.iHeight;
-    o.enableFtp = ui->chkEnableFTP->value() != 0;
-    o.server = ui->txtServer->text();
-    o.folder = ui->txtFolder->text();
-    o.user = ui->txtUser->text();
-    o.password = ui->txtPassword->text();
+    CaptureOptions o = StoredCaptureSettings::fromTexts(
+        [this](const SettingKey &key) -> std::optional<QString> { return settingText(key); });
     o.archive = m_archiveOptions;
     o.publishing = m_publishingOptions;
-    o.intervalSeconds = m_state.Interval;
-    return o;
-}
-
-CaptionOptions frmMain::captionOptions() const
-{
-    auto on = [](const ToggleCheckBox *box) { return box->value() == 1; };
-    CaptionOptions o;
-    o.topLine = on(ui->chkTopCaption);
-    o.bottomLine = on(ui->chkBottomCaption);
-    o.split = on(ui->chkSplit);
-    o.reverse = on(ui->chkReverse);
-    o.centered = on(ui->chkCentered);
-    o.transparent = on(ui->chkTransparent);
-    o.frameOn = on(ui->chkFrame);
-    o.frameSize = ui->cmbFrames->currentIndex() < 0 ? 0 : ui->cmbFrames->currentText().toInt();
-    o.fontName = ui->cmbFontName->currentIndex() < 0 ? QString() : ui->cmbFontName->currentText();
-    o.fontSize = ui->cmbFontSize->currentIndex() < 0 ? 0 : ui->cmbFontSize->currentText().toInt();
-    o.bold = on(ui->chkBold);
-    o.italic = on(ui->chkItalic);
-    o.underline = on(ui->chkUnderScore);
-    o.textColor = ui->lblFGColor->color();
-    o.bandColor = ui->lblBGColor->color();
-    o.frameColor = ui->lblFrameColor->color();
-    o.title = ui->txtTitle->text();
-    o.background = DesignedControls::canvasBackground();
     return o;
 }
 

@@ -6,8 +6,8 @@
 #include "commands/MailLinks.h"
 #include "commands/OnlineUpdate.h"
 #include "frmAbout.h"
-#include "frmArchive.h"
-#include "frmPublishing.h"
+#include "ArchiveDialog.h"
+#include "PublishingDialog.h"
 #include "publish/PublishingSettings.h"
 #include "publish/VideoPublishing.h"
 #include "settings/SettingsFile.h"
@@ -117,9 +117,9 @@ void frmMain::mnuAbout_Click()
 // file at once, beside the window's own, which are saved when the window closes.
 void frmMain::mnuArchive_Click()
 {
-    frmArchive dialog(m_archiveOptions, this);
+    ArchiveDialog dialog(m_archiveOptions, this);
     dialog.allowPublishing(VideoPublishing::possible(ui->txtServer->text()));
-    connect(&dialog, &frmArchive::publishRequested, this, &frmMain::publishTimeLapse);
+    connect(&dialog, &ArchiveDialog::publishRequested, this, &frmMain::publishTimeLapse);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_archiveOptions = dialog.options();
@@ -131,7 +131,7 @@ void frmMain::mnuArchive_Click()
 // Like the archive's, kept in the settings file at once and used from the next upload on.
 void frmMain::mnuPublishing_Click()
 {
-    frmPublishing dialog(m_publishingOptions, this);
+    PublishingDialog dialog(m_publishingOptions, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_publishingOptions = dialog.options();

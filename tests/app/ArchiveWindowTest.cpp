@@ -4,7 +4,7 @@
 #include "S3TestClient.h"
 #include "StoredSettings.h"
 #include "WindowFixture.h"
-#include "frmArchive.h"
+#include "ArchiveDialog.h"
 
 #include "archive/ArchiveIndex.h"
 #include "archive/ArchiveSettings.h"
@@ -74,14 +74,14 @@ void useGateway(WindowFixture &f, const QString &archiveRoot, const QString &sec
 void makeAndPublish(WindowFixture &f, const QString &video)
 {
     QTimer::singleShot(0, f.window.get(), [&f, video] {
-        auto *dialog = f.window->findChild<frmArchive *>();
+        auto *dialog = f.window->findChild<ArchiveDialog *>();
         QCheckBox *publish = dialog->findChild<QCheckBox *>("chkPublish");
         if (!publish->isEnabled()) {
             dialog->reject();
             return;
         }
         publish->setChecked(true);
-        QObject::connect(dialog, &frmArchive::timeLapseFinished, dialog, &QDialog::accept);
+        QObject::connect(dialog, &ArchiveDialog::timeLapseFinished, dialog, &QDialog::accept);
         QTimer::singleShot(120000, dialog, &QDialog::reject); // never hang the test
         if (!dialog->makeTimeLapse(video))
             dialog->reject();
@@ -139,7 +139,7 @@ void ArchiveWindowTest::dialogShowsAndReturnsTheSettings()
     QTemporaryDir dir;
     ArchiveOptions o = archiveOf(dir.path(), 3);
     o.keepMegabytes = 500;
-    frmArchive dialog(o);
+    ArchiveDialog dialog(o);
     QVERIFY2(dialog.findChild<QLabel *>("lblSummary")
                  ->text()
                  .contains("3 pictures, 2026-03-07 to 2026-03-07"),
@@ -163,10 +163,10 @@ void ArchiveWindowTest::dialogShowsAndReturnsTheSettings()
 void ArchiveWindowTest::progressDialogFollowsTheWorker()
 {
     QTemporaryDir dir;
-    frmArchive dialog(archiveOf(dir.path() + "/a", 60));
+    ArchiveDialog dialog(archiveOf(dir.path() + "/a", 60));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QSignalSpy done(&dialog, &frmArchive::timeLapseFinished);
+    QSignalSpy done(&dialog, &ArchiveDialog::timeLapseFinished);
     QStringList labels;
     QVERIFY(dialog.makeTimeLapse(dir.filePath("day.mp4")));
     QVERIFY(dialog.encoding());
@@ -199,8 +199,8 @@ void ArchiveWindowTest::cancelInTheProgressDialog()
     QTemporaryDir dir;
     ArchiveOptions o = archiveOf(dir.path() + "/a", 200);
     o.timeLapseFormat = "webm";
-    frmArchive dialog(o);
-    QSignalSpy done(&dialog, &frmArchive::timeLapseFinished);
+    ArchiveDialog dialog(o);
+    QSignalSpy done(&dialog, &ArchiveDialog::timeLapseFinished);
     QVERIFY(dialog.makeTimeLapse(dir.filePath("day.webm")));
     QPointer<QProgressDialog> progress = dialog.progressDialog();
     QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 60000);
@@ -222,7 +222,7 @@ void ArchiveWindowTest::publishOnlyForObjectStorage()
     QTemporaryDir dir;
     ArchiveOptions o = archiveOf(dir.path(), 3);
     o.timeLapsePublish = true;
-    frmArchive dialog(o);
+    ArchiveDialog dialog(o);
     QCheckBox *publish = dialog.findChild<QCheckBox *>("chkPublish");
     QVERIFY(!publish->isEnabled());
     QVERIFY(!publish->isChecked());
@@ -237,7 +237,7 @@ void ArchiveWindowTest::publishOnlyForObjectStorage()
     f.find<QLineEdit>("txtServer")->setText("ftp.example.org");
     bool enabled = true;
     QTimer::singleShot(0, f.window.get(), [&] {
-        auto *shown = f.window->findChild<frmArchive *>();
+        auto *shown = f.window->findChild<ArchiveDialog *>();
         enabled = shown->findChild<QCheckBox *>("chkPublish")->isEnabled();
         shown->reject();
     });

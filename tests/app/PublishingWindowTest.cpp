@@ -2,7 +2,7 @@
 
 #include "StoredSettings.h"
 #include "WindowFixture.h"
-#include "frmPublishing.h"
+#include "PublishingDialog.h"
 
 #include "archive/ArchiveSettings.h"
 #include "publish/PublishingSettings.h"
@@ -20,7 +20,7 @@ namespace {
 void answerDialog(bool tick, bool accept)
 {
     QTimer::singleShot(0, [tick, accept] {
-        auto *dialog = qobject_cast<frmPublishing *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<PublishingDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         dialog->findChild<QCheckBox *>("chkPublic")->setChecked(tick);
         if (accept)

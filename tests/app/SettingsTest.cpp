@@ -4,8 +4,8 @@
 #include "ColorSwatch.h"
 #include "MotionDialog.h"
 #include "ToggleCheckBox.h"
-#include "frmArchive.h"
-#include "frmPublishing.h"
+#include "ArchiveDialog.h"
+#include "PublishingDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -315,14 +315,14 @@ std::tuple<QString, QString> saveThrough(WindowFixture &f, const QString &how)
         return {"Settings/Title", "New"};
     }
     if (how == "Publishing") {
-        acceptNextDialog<frmPublishing>(
-            [](frmPublishing &d) { d.findChild<QCheckBox *>("chkPublic")->setChecked(true); });
+        acceptNextDialog<PublishingDialog>(
+            [](PublishingDialog &d) { d.findChild<QCheckBox *>("chkPublic")->setChecked(true); });
         f.find<QAction>("mnuPublishing")->trigger();
         return {"Publishing/Public", "1"};
     }
     if (how == "Archive") {
-        acceptNextDialog<frmArchive>(
-            [](frmArchive &d) { d.findChild<QSpinBox *>("spnKeepDays")->setValue(12); });
+        acceptNextDialog<ArchiveDialog>(
+            [](ArchiveDialog &d) { d.findChild<QSpinBox *>("spnKeepDays")->setValue(12); });
         f.find<QAction>("mnuArchive")->trigger();
         return {"Archive/KeepDays", "12"};
     }

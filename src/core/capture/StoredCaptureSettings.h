@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 
-// What one capture needs from the stored settings, converted the way the window loads
-// them into its controls: a value that cannot be read, converted or taken by its control
-// leaves the control as it was designed (check boxes off, no list selection, the design
-// colours of the swatches, empty boxes, a frame size of 0). Reads, never writes.
+// What one capture needs, from the texts the settings are stored as: from the settings file
+// for the headless command, from the controls' texts for the window. They are converted the
+// way the window loads them into its controls: a value that cannot be read, converted or
+// taken by its control leaves the control as it was designed (check boxes off, no list
+// selection, the design colours of the swatches, empty boxes, a frame size of 0). Reads,
+// never writes.
 class StoredCaptureSettings
 {
 public:

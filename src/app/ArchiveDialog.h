@@ -12,19 +12,19 @@
 #include <memory>
 
 namespace Ui {
-class frmArchive;
+class ArchiveDialog;
 }
 class QThread;
 
 // The archive's settings, its size and dates, and the time-lapse of a range of days. The
 // video is encoded on a worker thread; a progress dialog counts the frames, estimates the
 // time left and offers Cancel, and the dialog carries on when the worker reports back.
-class frmArchive : public QDialog
+class ArchiveDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmArchive(const ArchiveOptions &options, QWidget *parent = nullptr);
-    ~frmArchive() override;
+    explicit ArchiveDialog(const ArchiveOptions &options, QWidget *parent = nullptr);
+    ~ArchiveDialog() override;
 
     ArchiveOptions options() const;
     // Encodes the chosen days into this file; what "Make Time-Lapse ..." does after asking
@@ -53,7 +53,7 @@ private:
     void showTimeLapseText(const QString &text);
     QStringList chosenPictures() const;
 
-    std::unique_ptr<Ui::frmArchive> ui;
+    std::unique_ptr<Ui::ArchiveDialog> ui;
     ArchiveOptions m_options;
     QPointer<QProgressDialog> m_progress;
     QThread *m_worker = nullptr;

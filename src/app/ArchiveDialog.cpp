@@ -1,5 +1,5 @@
-#include "frmArchive.h"
-#include "ui_frmArchive.h"
+#include "ArchiveDialog.h"
+#include "ui_ArchiveDialog.h"
 
 #include "archive/ArchiveIndex.h"
 #include "archive/TimeLapseSelection.h"
@@ -22,9 +22,9 @@ QString timeText(qint64 seconds)
 
 } // namespace
 
-frmArchive::frmArchive(const ArchiveOptions &options, QWidget *parent)
+ArchiveDialog::ArchiveDialog(const ArchiveOptions &options, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::frmArchive>())
+    , ui(std::make_unique<Ui::ArchiveDialog>())
     , m_options(options)
 {
     ui->setupUi(this);
@@ -42,12 +42,12 @@ frmArchive::frmArchive(const ArchiveOptions &options, QWidget *parent)
     const QDate today = QDate::currentDate();
     ui->dtpFrom->setDate(index && index->oldestTime() ? index->oldestTime()->date() : today);
     ui->dtpTo->setDate(index && index->newestTime() ? index->newestTime()->date() : today);
-    connect(ui->cmdBrowse, &QPushButton::clicked, this, &frmArchive::chooseFolder);
-    connect(ui->cmdMakeTimeLapse, &QPushButton::clicked, this, &frmArchive::chooseOutput);
+    connect(ui->cmdBrowse, &QPushButton::clicked, this, &ArchiveDialog::chooseFolder);
+    connect(ui->cmdMakeTimeLapse, &QPushButton::clicked, this, &ArchiveDialog::chooseOutput);
 }
 
 // A video still being made is cancelled: its file would be removed anyway.
-frmArchive::~frmArchive()
+ArchiveDialog::~ArchiveDialog()
 {
     if (m_worker) {
         m_cancel = true;
@@ -56,7 +56,7 @@ frmArchive::~frmArchive()
     }
 }
 
-ArchiveOptions frmArchive::options() const
+ArchiveOptions ArchiveDialog::options() const
 {
     ArchiveOptions o = m_options;
     o.enabled = ui->chkEnabled->isChecked();
@@ -75,7 +75,7 @@ ArchiveOptions frmArchive::options() const
 }
 
 // From the index alone: counting a large archive file by file would hold the window up.
-QString frmArchive::summary(const QString &folder, const QString &)
+QString ArchiveDialog::summary(const QString &folder, const QString &)
 {
     const std::optional<ArchiveIndex> index = ArchiveIndex::read(folder);
     if (!index || index->totalFiles() == 0)
@@ -87,7 +87,7 @@ QString frmArchive::summary(const QString &folder, const QString &)
             index->newestTime()->date().toString(Qt::ISODate));
 }
 
-void frmArchive::allowPublishing(bool allowed)
+void ArchiveDialog::allowPublishing(bool allowed)
 {
     ui->chkPublish->setEnabled(allowed);
     ui->chkPublish->setChecked(allowed && m_options.timeLapsePublish);
@@ -96,7 +96,7 @@ void frmArchive::allowPublishing(bool allowed)
                                                         "(s3:// or s3+http://)"));
 }
 
-void frmArchive::chooseFolder()
+void ArchiveDialog::chooseFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Archive Folder"), ui->txtFolder->text());
@@ -104,7 +104,7 @@ void frmArchive::chooseFolder()
         ui->txtFolder->setText(folder);
 }
 
-void frmArchive::chooseOutput()
+void ArchiveDialog::chooseOutput()
 {
     const QString format = options().timeLapseFormat;
     const QString output = QFileDialog::getSaveFileName(this, QStringLiteral("Make Time-Lapse"),
@@ -114,7 +114,7 @@ void frmArchive::chooseOutput()
         makeTimeLapse(output);
 }
 
-QStringList frmArchive::chosenPictures() const
+QStringList ArchiveDialog::chosenPictures() const
 {
     const ArchiveOptions o = options();
     return TimeLapseSelection::pictures(o.folder, o.pattern,
@@ -122,7 +122,7 @@ QStringList frmArchive::chosenPictures() const
         QDateTime(ui->dtpTo->date().addDays(1), QTime(0, 0)), o.timeLapseEvery);
 }
 
-bool frmArchive::makeTimeLapse(const QString &output)
+bool ArchiveDialog::makeTimeLapse(const QString &output)
 {
     if (m_worker)
         return false;
@@ -156,7 +156,7 @@ bool frmArchive::makeTimeLapse(const QString &output)
     return true;
 }
 
-void frmArchive::showProgress(qint64 done, qint64 total)
+void ArchiveDialog::showProgress(qint64 done, qint64 total)
 {
     if (!m_progress || m_cancel)
         return;
@@ -169,7 +169,7 @@ void frmArchive::showProgress(qint64 done, qint64 total)
 // A dialog's minimum size does not follow the height a wrapped label needs at its width,
 // so a long line (a video's path) would squeeze the rows above it instead. The layout is
 // told afresh: it still holds what it learnt of the label while that was empty.
-void frmArchive::showTimeLapseText(const QString &text)
+void ArchiveDialog::showTimeLapseText(const QString &text)
 {
     ui->lblTimeLapse->setText(text);
     layout()->invalidate();
@@ -178,7 +178,7 @@ void frmArchive::showTimeLapseText(const QString &text)
         resize(width(), needed);
 }
 
-void frmArchive::finished(const TimeLapseEncoder::Result &result, const QString &output)
+void ArchiveDialog::finished(const TimeLapseEncoder::Result &result, const QString &output)
 {
     m_worker->wait();
     delete std::exchange(m_worker, nullptr);

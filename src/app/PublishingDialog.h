@@ -7,21 +7,21 @@
 #include <memory>
 
 namespace Ui {
-class frmPublishing;
+class PublishingDialog;
 }
 
 // The publishing choices that have no place in the main window's fixed layout: whether an
 // object-storage upload may be read by anybody.
-class frmPublishing : public QDialog
+class PublishingDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmPublishing(const PublishingOptions &options, QWidget *parent = nullptr);
-    ~frmPublishing() override;
+    explicit PublishingDialog(const PublishingOptions &options, QWidget *parent = nullptr);
+    ~PublishingDialog() override;
 
     PublishingOptions options() const;
 
 private:
-    std::unique_ptr<Ui::frmPublishing> ui;
+    std::unique_ptr<Ui::PublishingDialog> ui;
     PublishingOptions m_options;
 };
