@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/FileWriteResult.h"
 #include "capture/ImageFileWriter.h"
+#include "files/FileWriteResult.h"
 
 #include <QImage>
 #include <QWidget>

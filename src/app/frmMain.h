@@ -1,9 +1,9 @@
 #pragma once
 
-#include "program/ProgramState.h"
 #include "archive/ArchiveOptions.h"
 #include "capture/CaptureCycle.h"
 #include "commands/OnlineUpdate.h"
+#include "program/ProgramState.h"
 #include "publish/TransferLimits.h"
 
 #include <QDateTime>

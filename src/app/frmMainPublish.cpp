@@ -1,9 +1,9 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
-#include "publish/UploadJob.h"
 #include "publish/OnlinePageAddress.h"
 #include "publish/PictureUpload.h"
+#include "publish/UploadJob.h"
 #include "publish/VideoPublishing.h"
 
 #include <QDesktopServices>
@@ -42,13 +42,13 @@ void frmMain::uploadFinished(const UploadOutcome &outcome)
 void frmMain::publishTimeLapse(const QString &video)
 {
     const CaptureOptions o = captureOptions();
-    const std::optional<UploadRequest> request = VideoPublishing::request(
-        {.hostName = o.server,
-            .userName = o.user,
-            .userPassword = o.password,
-            .remoteDirectory = o.folder,
-            .publicRead = o.publishing.publicRead},
-        video);
+    const std::optional<UploadRequest> request
+        = VideoPublishing::request({.hostName = o.server,
+                                       .userName = o.user,
+                                       .userPassword = o.password,
+                                       .remoteDirectory = o.folder,
+                                       .publicRead = o.publishing.publicRead},
+            video);
     if (!request)
         return; // the dialog only asks for a server that takes videos
     if (m_videoUpload->isRunning()) {

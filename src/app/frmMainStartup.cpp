@@ -1,11 +1,11 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "StatusLogModel.h"
+#include "commands/UpdaterFiles.h"
 #include "program/DateTimeText.h"
 #include "program/StartupSequence.h"
-#include "StatusLogModel.h"
 #include "program/WorkingFolder.h"
-#include "commands/UpdaterFiles.h"
 #include "video/VideoCapture.h"
 
 #include <QDir>

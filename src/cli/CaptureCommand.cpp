@@ -159,8 +159,8 @@ void CaptureCommand::upload()
     UploadRequest withPassword = *upload.request;
     if (!prepareUpload(withPassword))
         return;
-    const UploadOutcome outcome = m_uploader->run(withPassword, &StopSignal::requested,
-        [] { printLine(stdout, PictureUpload::sentLine()); });
+    const UploadOutcome outcome = m_uploader->run(
+        withPassword, &StopSignal::requested, [] { printLine(stdout, PictureUpload::sentLine()); });
     for (const QString &note : outcome.notes)
         printLine(stdout, note);
     if (!outcome.sent())

@@ -3,8 +3,8 @@
 #include "CaptureCommand.h"
 #include "CaptureCommandLine.h"
 
-#include "program/WorkingFolder.h"
 #include "program/Version.h"
+#include "program/WorkingFolder.h"
 
 #include <QDir>
 #include <QFile>

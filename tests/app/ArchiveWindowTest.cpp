@@ -1,10 +1,10 @@
 #include "ArchiveWindowTest.h"
 
+#include "ArchiveDialog.h"
 #include "RadosGatewayProcess.h"
 #include "S3TestClient.h"
 #include "StoredSettings.h"
 #include "WindowFixture.h"
-#include "ArchiveDialog.h"
 
 #include "archive/ArchiveIndex.h"
 #include "archive/ArchiveSettings.h"
@@ -257,7 +257,8 @@ void ArchiveWindowTest::publishesTheVideoToTheBucket()
     useGateway(f, dir.filePath("a"), RadosGatewayProcess::secretKey());
     const QString video = dir.filePath("day one.mp4");
     makeAndPublish(f, video);
-    QTRY_VERIFY2_WITH_TIMEOUT(statusLines(f).contains(QStringLiteral("Time-lapse video sent to server!")),
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        statusLines(f).contains(QStringLiteral("Time-lapse video sent to server!")),
         qPrintable(statusLines(f).join('\n')), 60000);
     QVERIFY(statusLines(f).contains(QStringLiteral("Sending time-lapse video to server ...")));
     QVERIFY(!f.window->findChild<QMessageBox *>("FtpErrorBox"));

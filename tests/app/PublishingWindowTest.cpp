@@ -1,8 +1,8 @@
 #include "PublishingWindowTest.h"
 
+#include "PublishingDialog.h"
 #include "StoredSettings.h"
 #include "WindowFixture.h"
-#include "PublishingDialog.h"
 
 #include "archive/ArchiveSettings.h"
 #include "publish/PublishingSettings.h"

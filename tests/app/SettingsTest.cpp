@@ -1,11 +1,11 @@
 #include "SettingsTest.h"
 #include "WindowFixture.h"
 
+#include "ArchiveDialog.h"
 #include "ColorSwatch.h"
 #include "MotionDialog.h"
-#include "ToggleCheckBox.h"
-#include "ArchiveDialog.h"
 #include "PublishingDialog.h"
+#include "ToggleCheckBox.h"
 
 #include <QAction>
 #include <QApplication>

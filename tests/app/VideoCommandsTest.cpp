@@ -4,9 +4,9 @@
 #include "ImageView.h"
 #include "LiveView.h"
 #include "Sounds.h"
-#include "video/BuiltInPictures.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
+#include "video/BuiltInPictures.h"
 #include "video/VideoCapture.h"
 
 #include <QAction>

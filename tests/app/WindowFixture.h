@@ -73,7 +73,6 @@ struct WindowFixture
         return child;
     }
 
-
     // A capture cycle ends after its upload, which runs on a worker thread.
     bool waitForCycleEnd(int timeoutMs = 30000) const
     {

@@ -2,8 +2,8 @@
 #include "WindowFixture.h"
 
 #include "ColorSwatch.h"
-#include "program/DateTimeText.h"
 #include "ToggleCheckBox.h"
+#include "program/DateTimeText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -6,11 +6,11 @@
 
 #include "StoredFixtures.h"
 
-#include "video/BuiltInPictures.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
 #include "motion/MotionSettings.h"
 #include "settings/SettingsStore.h"
+#include "video/BuiltInPictures.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,9 +2,9 @@
 
 #include "PublishFixtures.h"
 
+#include "TestFiles.h"
 #include "capture/StoredCaptureSettings.h"
 #include "publish/ftp/FtpUploadSequence.h"
-#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>

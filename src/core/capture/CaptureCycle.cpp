@@ -1,8 +1,8 @@
 #include "CaptureCycle.h"
 
 #include "CaptionCompositor.h"
-#include "program/DateTimeText.h"
 #include "SingleImagePage.h"
+#include "program/DateTimeText.h"
 #include "settings/SettingsTable.h"
 #include "video/CameraSession.h"
 

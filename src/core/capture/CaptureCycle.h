@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CaptureOptions.h"
-#include "files/FileWriteResult.h"
 #include "ImageFileWriter.h"
 #include "archive/PictureArchive.h"
+#include "files/FileWriteResult.h"
 #include "publish/UploadRequest.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "files/BackgroundSync.h"
-#include "files/FileWriteResult.h"
 #include "GifEncoder.h"
 #include "JpegEncoder.h"
+#include "files/BackgroundSync.h"
+#include "files/FileWriteResult.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "SingleImagePage.h"
 
-#include "files/AtomicFile.h"
 #include "Windows1252.h"
+#include "files/AtomicFile.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "OnlinePageAddress.h"
 
-#include "publish/s3/S3Endpoint.h"
 #include "ServerAddress.h"
+#include "publish/s3/S3Endpoint.h"
 
 namespace {
 

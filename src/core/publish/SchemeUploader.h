@@ -11,8 +11,8 @@ class SchemeUploader : public Uploader
 public:
     explicit SchemeUploader(const TransferLimits &limits);
 
-    UploadOutcome run(const UploadRequest &request, const AbortCheck &aborted,
-        const SentCallback &sent) override;
+    UploadOutcome run(
+        const UploadRequest &request, const AbortCheck &aborted, const SentCallback &sent) override;
     void abort() override;
     void resetAbort() override;
     void abortWhen(const std::atomic_bool *flag) override;

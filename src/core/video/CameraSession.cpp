@@ -1,8 +1,8 @@
 #include "CameraSession.h"
 
+#include "BuiltInPictures.h"
 #include "V4l2Device.h"
 #include "VideoDeviceFactory.h"
-#include "BuiltInPictures.h"
 
 #include <QDateTime>
 

@@ -3,11 +3,11 @@
 #include "StoredFixtures.h"
 
 #include "archive/ArchivePattern.h"
-#include "video/BuiltInPictures.h"
 #include "capture/CaptionCompositor.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
 #include "settings/DesignedControls.h"
+#include "video/BuiltInPictures.h"
 #include "video/CameraSession.h"
 #include "video/TestPatternDevice.h"
 

@@ -1,8 +1,8 @@
 #include "ImageFilesTest.h"
 
-#include "video/BuiltInPictures.h"
-#include "capture/ImageFileWriter.h"
 #include "TestFiles.h"
+#include "capture/ImageFileWriter.h"
+#include "video/BuiltInPictures.h"
 
 #include <QDir>
 #include <QFile>

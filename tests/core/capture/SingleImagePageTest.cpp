@@ -1,8 +1,8 @@
 #include "SingleImagePageTest.h"
 
+#include "TestFiles.h"
 #include "capture/SingleImagePage.h"
 #include "capture/Windows1252.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>

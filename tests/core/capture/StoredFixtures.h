@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/SettingsStore.h"
 #include "TestFiles.h"
+#include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "OnlineUpdateTest.h"
 
-#include "commands/OnlineUpdate.h"
 #include "TestFiles.h"
+#include "commands/OnlineUpdate.h"
 
 #include <QDir>
 #include <QFile>

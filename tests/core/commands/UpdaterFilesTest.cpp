@@ -1,7 +1,7 @@
 #include "UpdaterFilesTest.h"
 
-#include "commands/UpdaterFiles.h"
 #include "TestFiles.h"
+#include "commands/UpdaterFiles.h"
 
 #include <QDir>
 #include <QFile>

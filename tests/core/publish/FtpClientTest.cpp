@@ -352,7 +352,8 @@ void FtpClientTest::unusableServerTextFailsAtConnect()
 void FtpClientTest::closedPortFailsAtConnect()
 {
     FtpClient client;
-    const TransferResult result = connectTo(client, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    const TransferResult result
+        = connectTo(client, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
     QCOMPARE(result.curlCode, 7);
     QVERIFY2(result.error.contains(QStringLiteral("Couldn't connect")), qPrintable(result.error));
     QVERIFY2(result.error.contains(QStringLiteral("ftp://127.0.0.1:")), qPrintable(result.error));
@@ -433,8 +434,10 @@ void FtpClientTest::ftpsWithTrustedCertificate()
     qputenv("SSL_CERT_FILE", cert.toLocal8Bit());
 
     FtpClient client;
-    const TransferResult connected = connectTo(client, QStringLiteral("ftps://") + server.address());
-    const TransferResult sent = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
+    const TransferResult connected
+        = connectTo(client, QStringLiteral("ftps://") + server.address());
+    const TransferResult sent
+        = put(client, QStringLiteral("/"), local.path, QStringLiteral("cam.jpg"));
     const TransferResult plain = connectTo(client, server.address());
     qunsetenv("SSL_CERT_FILE");
 

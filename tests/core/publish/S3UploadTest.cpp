@@ -3,8 +3,8 @@
 #include "PublishFixtures.h"
 #include "RadosGatewayProcess.h"
 #include "S3TestClient.h"
-#include "publish/s3/S3PutRequest.h"
 #include "publish/SchemeUploader.h"
+#include "publish/s3/S3PutRequest.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

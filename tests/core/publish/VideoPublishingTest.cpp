@@ -1,7 +1,7 @@
 #include "VideoPublishingTest.h"
 
-#include "publish/s3/S3PutRequest.h"
 #include "publish/VideoPublishing.h"
+#include "publish/s3/S3PutRequest.h"
 
 #include <QTest>
 
@@ -70,8 +70,7 @@ void VideoPublishingTest::keepsTheKeysAndTheAccess()
     for (const bool publicRead : {false, true}) {
         UploadRequest from = pic;
         from.publicRead = publicRead;
-        const UploadRequest video
-            = *VideoPublishing::request(from, QStringLiteral("/v/day.mp4"));
+        const UploadRequest video = *VideoPublishing::request(from, QStringLiteral("/v/day.mp4"));
         QCOMPARE(video.hostName, pic.hostName);
         QCOMPARE(video.userName, pic.userName);
         QCOMPARE(video.userPassword, pic.userPassword);

@@ -1,12 +1,12 @@
 #include "TestMain.h"
 
 #include "FtpClientTest.h"
-#include "UploadJobTest.h"
 #include "OnlinePageAddressTest.h"
 #include "S3PutRequestTest.h"
 #include "S3UploadTest.h"
 #include "SftpTest.h"
 #include "SshKnownHostsTest.h"
+#include "UploadJobTest.h"
 #include "VideoPublishingTest.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "FtpClient.h"
 
-#include "publish/CurlSession.h"
 #include "RemoteTarget.h"
+#include "publish/CurlSession.h"
 #include "publish/ssh/SftpPosixRename.h"
 #include "publish/ssh/SshKnownHosts.h"
 
@@ -142,7 +142,8 @@ TransferResult FtpClient::logInOverSsh()
             return result;
         }
     }
-    return TransferResult::failure(QStringLiteral("No way to log in")); // candidates() is never empty
+    return TransferResult::failure(
+        QStringLiteral("No way to log in")); // candidates() is never empty
 }
 
 TransferResult FtpClient::PutFile()
@@ -157,8 +158,9 @@ TransferResult FtpClient::PutFile()
         return TransferResult::failure(made.error);
     QFile file(m_localFile);
     if (!file.open(QIODevice::ReadOnly))
-        return TransferResult::failure(QStringLiteral("Cannot read %1: %2")
-                                      .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
+        return TransferResult::failure(
+            QStringLiteral("Cannot read %1: %2")
+                .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
     TransferResult result = upload(*made.target, file);
     const QStringList notes = permissionsNote(*made.target);
     if (result.curlCode == CURLE_QUOTE_ERROR && refusedOnlyBecauseItExists(*made.target))

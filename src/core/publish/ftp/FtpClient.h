@@ -1,11 +1,11 @@
 #pragma once
 
+#include "publish/AbortFlag.h"
+#include "publish/ServerAddress.h"
 #include "publish/TransferLimits.h"
 #include "publish/TransferResult.h"
-#include "publish/ServerAddress.h"
 #include "publish/ssh/SftpPosixRename.h"
 #include "publish/ssh/SshLoginMethod.h"
-#include "publish/AbortFlag.h"
 
 #include <QString>
 #include <QStringList>

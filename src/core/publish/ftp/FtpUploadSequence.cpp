@@ -16,7 +16,8 @@ UploadOutcome run(FtpClient &client, const UploadRequest &request, const AbortCh
     if (!connected.ok())
         return {Step::Connect, connected, loginNotes};
     if (aborted && aborted())
-        return {Step::PutFile, TransferResult::failure(QStringLiteral("Upload cancelled")), loginNotes};
+        return {
+            Step::PutFile, TransferResult::failure(QStringLiteral("Upload cancelled")), loginNotes};
     client.RemoteDirectory(request.remoteDirectory);
     client.LocalFile(request.localFile);
     client.RemoteFile(request.remoteFile);

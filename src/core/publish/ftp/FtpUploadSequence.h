@@ -16,7 +16,7 @@ using SentCallback = std::function<void()>;
 // Asked between the steps; true stops the upload before the next one.
 using AbortCheck = std::function<bool()>;
 
-UploadOutcome run(FtpClient &client, const UploadRequest &request,
-    const AbortCheck &aborted = {}, const SentCallback &sent = {});
+UploadOutcome run(FtpClient &client, const UploadRequest &request, const AbortCheck &aborted = {},
+    const SentCallback &sent = {});
 
 } // namespace FtpUploadSequence

@@ -74,7 +74,8 @@ TransferResult S3Client::put(const S3Endpoint &endpoint, const QString &accessKe
     const QString &secretKey, const Object &object)
 {
     if (aborted())
-        return TransferResult::failure(QStringLiteral("Upload cancelled"), CURLE_ABORTED_BY_CALLBACK);
+        return TransferResult::failure(
+            QStringLiteral("Upload cancelled"), CURLE_ABORTED_BY_CALLBACK);
     if (!prepare(endpoint, accessKey, secretKey))
         return TransferResult::failure(QStringLiteral("libcurl could not start a session"));
     curl_slist *list = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "publish/TransferLimits.h"
-#include "publish/TransferResult.h"
 #include "S3Endpoint.h"
 #include "S3PutRequest.h"
 #include "publish/AbortFlag.h"
+#include "publish/TransferLimits.h"
+#include "publish/TransferResult.h"
 
 #include <QByteArray>
 
@@ -34,8 +34,8 @@ public:
         int cacheSeconds = 0;
         bool publicRead = false;
     };
-    TransferResult put(const S3Endpoint &endpoint, const QString &accessKey, const QString &secretKey,
-        const Object &object);
+    TransferResult put(const S3Endpoint &endpoint, const QString &accessKey,
+        const QString &secretKey, const Object &object);
 
     void abort() { m_abort.raise(); }
     void resetAbort() { m_abort.reset(); }

@@ -17,8 +17,8 @@ UploadOutcome S3Uploader::run(
     if (request.userName.isEmpty() || request.userPassword.isEmpty())
         return {Step::Connect,
             TransferResult::failure(QStringLiteral("%1 needs the access key as the user and the "
-                                              "secret key as the password")
-                                   .arg(parsed.endpoint->displayName())),
+                                                   "secret key as the password")
+                                        .arg(parsed.endpoint->displayName())),
             {}};
     if ((aborted && aborted()) || m_client.aborted())
         return {Step::PutFile, TransferResult::failure(QStringLiteral("Upload cancelled"))};
@@ -47,6 +47,7 @@ TransferResult S3Uploader::readObject(const UploadRequest &request, S3Client::Ob
         if (file.error() == QFileDevice::NoError)
             return TransferResult::success();
     }
-    return TransferResult::failure(QStringLiteral("Cannot read %1: %2")
-                                  .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
+    return TransferResult::failure(
+        QStringLiteral("Cannot read %1: %2")
+            .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
 }

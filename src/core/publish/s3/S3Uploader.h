@@ -11,8 +11,8 @@ class S3Uploader : public Uploader
 public:
     explicit S3Uploader(const TransferLimits &limits);
 
-    UploadOutcome run(const UploadRequest &request, const AbortCheck &aborted,
-        const SentCallback &sent) override;
+    UploadOutcome run(
+        const UploadRequest &request, const AbortCheck &aborted, const SentCallback &sent) override;
     void abort() override { m_client.abort(); }
     void resetAbort() override { m_client.resetAbort(); }
     void abortWhen(const std::atomic_bool *flag) override { m_client.abortWhen(flag); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "publish/ServerAddress.h"
 #include "SshLoginMethod.h"
+#include "publish/ServerAddress.h"
 
 #include <QString>
 
