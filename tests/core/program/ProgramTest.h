@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void generalDate_data();
+    void generalDate();
+    void startupRunsStepsInOrder();
+    void startupRepeatsOnceAfterAFailure();
+    void startupSkipsAStepThatFailsAgain();
+    void workingFolderIsTheProgramFolderWhenWritable();
+    void workingFolderFallsBackToUserData();
+    void defaultSoundsAreCopiedOnce();
+    void installedCopyWritesOnlyToUserData();
+};
