@@ -130,7 +130,7 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
     }
     if (const std::optional<QString> wrong = readMotionOptions(parser, line))
         return {std::nullopt, *wrong, 2};
-    return {line, {}, 0};
+    return {.line = line};
 }
 
 std::optional<QString> CaptureCommandLine::readMotionOptions(

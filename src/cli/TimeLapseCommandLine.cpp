@@ -90,8 +90,11 @@ TimeLapseCommandLine::Parsed TimeLapseCommandLine::parse(
     if (parser.positionalArguments().size() > 1)
         return {std::nullopt,
             QStringLiteral("Unexpected argument: ") + parser.positionalArguments().at(1), 2};
-    TimeLapseCommandLine line{stored.folder, stored.pattern, {}, {}, stored.timeLapseFps,
-        stored.timeLapseEvery, stored.timeLapseFormat, {}};
+    TimeLapseCommandLine line{.archive = stored.folder,
+        .pattern = stored.pattern,
+        .fps = stored.timeLapseFps,
+        .every = stored.timeLapseEvery,
+        .format = stored.timeLapseFormat};
     if (const QString problem = readValues(parser, line); !problem.isEmpty())
         return {std::nullopt, problem, 2};
     if (!parser.isSet(QStringLiteral("out")) || parser.value(QStringLiteral("out")).isEmpty())
@@ -99,5 +102,5 @@ TimeLapseCommandLine::Parsed TimeLapseCommandLine::parse(
     line.out = QDir(parser.value(QStringLiteral("out"))).absolutePath();
     if (!parser.positionalArguments().isEmpty())
         line.archive = QDir(parser.positionalArguments().first()).absolutePath();
-    return {line, {}, 0};
+    return {.line = line};
 }

@@ -41,8 +41,8 @@ bool UploadJob::start(const UploadRequest &request)
 
 UploadOutcome UploadJob::notLoaded()
 {
-    return {
-        UploadOutcome::Step::Connect, TransferResult::failure(TransferModule::unavailableReason())};
+    return {.failedStep = UploadOutcome::Step::Connect,
+        .result = TransferResult::failure(TransferModule::unavailableReason())};
 }
 
 UploadOutcome UploadJob::run(const UploadRequest &request)

@@ -29,7 +29,7 @@ UploadOutcome run(FtpClient &client, const UploadRequest &request, const AbortCh
         sent();
     if (TransferResult result = client.Disconnect(); !result.ok())
         return {Step::Disconnect, result, notes};
-    return {std::nullopt, {}, notes};
+    return {.notes = notes};
 }
 
 } // namespace FtpUploadSequence

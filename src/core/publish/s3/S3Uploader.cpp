@@ -13,26 +13,29 @@ UploadOutcome S3Uploader::run(
     using Step = UploadOutcome::Step;
     const S3Endpoint::Parsed parsed = S3Endpoint::parse(request.hostName);
     if (!parsed.endpoint)
-        return {Step::Connect, TransferResult::failure(parsed.error)};
+        return {.failedStep = Step::Connect, .result = TransferResult::failure(parsed.error)};
     if (request.userName.isEmpty() || request.userPassword.isEmpty())
-        return {Step::Connect,
-            TransferResult::failure(QStringLiteral("%1 needs the access key as the user and the "
-                                                   "secret key as the password")
-                                        .arg(parsed.endpoint->displayName())),
-            {}};
+        return {.failedStep = Step::Connect,
+            .result = TransferResult::failure(
+                QStringLiteral("%1 needs the access key as the user and the secret key as the "
+                               "password")
+                    .arg(parsed.endpoint->displayName()))};
     if ((aborted && aborted()) || m_client.aborted())
-        return {Step::PutFile, TransferResult::failure(QStringLiteral("Upload cancelled"))};
+        return {.failedStep = Step::PutFile,
+            .result = TransferResult::failure(QStringLiteral("Upload cancelled"))};
     const S3PutRequest::Made made = S3PutRequest::make(request.remoteDirectory, request.remoteFile);
     if (!made.request)
-        return {Step::PutFile, TransferResult::failure(made.error)};
-    S3Client::Object object{
-        *made.request, {}, request.remoteFile, request.cacheSeconds, request.publicRead};
+        return {.failedStep = Step::PutFile, .result = TransferResult::failure(made.error)};
+    S3Client::Object object{.target = *made.request,
+        .fileName = request.remoteFile,
+        .cacheSeconds = request.cacheSeconds,
+        .publicRead = request.publicRead};
     if (TransferResult read = readObject(request, object); !read.ok())
-        return {Step::PutFile, read};
+        return {.failedStep = Step::PutFile, .result = read};
     const TransferResult stored
         = m_client.put(*parsed.endpoint, request.userName, request.userPassword, object);
     if (!stored.ok())
-        return {Step::PutFile, stored};
+        return {.failedStep = Step::PutFile, .result = stored};
     if (sent)
         sent();
     return {};
