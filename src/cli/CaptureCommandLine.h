@@ -32,7 +32,7 @@ private:
 
 struct CaptureCommandLine::Parsed
 {
-    std::optional<CaptureCommandLine> line; // nullopt: exit with exitCode
-    QString message; // for standard output (help, version) or standard error
+    std::optional<CaptureCommandLine> line{}; // nullopt: exit with exitCode
+    QString message{}; // for standard output (help, version) or standard error
     int exitCode = 0;
 };

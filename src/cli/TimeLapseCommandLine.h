@@ -12,14 +12,14 @@
 // [Archive] settings.
 struct TimeLapseCommandLine
 {
-    QString archive; // absolute
-    QString pattern;
-    std::optional<QDate> from; // whole days, both included
-    std::optional<QDate> to;
+    QString archive{}; // absolute
+    QString pattern{};
+    std::optional<QDate> from{}; // whole days, both included
+    std::optional<QDate> to{};
     int fps = 24;
     int every = 1;
-    QString format; // "mp4" or "webm"
-    QString out; // absolute
+    QString format{}; // "mp4" or "webm"
+    QString out{}; // absolute
 
     struct Parsed;
     static Parsed parse(const QStringList &arguments, const ArchiveOptions &stored);
@@ -27,7 +27,7 @@ struct TimeLapseCommandLine
 
 struct TimeLapseCommandLine::Parsed
 {
-    std::optional<TimeLapseCommandLine> line; // nullopt: exit with exitCode
-    QString message;
+    std::optional<TimeLapseCommandLine> line{}; // nullopt: exit with exitCode
+    QString message{};
     int exitCode = 0;
 };

@@ -13,9 +13,9 @@ struct UploadOutcome
 {
     enum class Step { Connect, PutFile, Disconnect };
 
-    std::optional<Step> failedStep; // empty when every step succeeded
-    TransferResult result; // the failed step's reason
-    QStringList notes; // worth a status line, whether or not the upload went through
+    std::optional<Step> failedStep{}; // empty when every step succeeded
+    TransferResult result{}; // the failed step's reason
+    QStringList notes{}; // worth a status line, whether or not the upload went through
 
     bool ok() const { return !failedStep.has_value(); }
     bool sent() const { return ok() || failedStep == Step::Disconnect; }

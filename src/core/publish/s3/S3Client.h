@@ -28,9 +28,9 @@ public:
 
     struct Object
     {
-        S3PutRequest target;
-        QByteArray body;
-        QString fileName; // names the content type
+        S3PutRequest target{};
+        QByteArray body{};
+        QString fileName{}; // names the content type
         int cacheSeconds = 0;
         bool publicRead = false;
     };
