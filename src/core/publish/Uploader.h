@@ -1,13 +1,12 @@
 #pragma once
 
+#include "TransferLimits.h"
 #include "UploadOutcome.h"
 #include "UploadRequest.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
-
-struct TransferLimits;
 
 // One upload of the picture at a time (Connect, PutFile, Disconnect), reached through the
 // upload library that is loaded only when a picture is to be sent (TransferModule).
