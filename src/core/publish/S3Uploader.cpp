@@ -1,5 +1,7 @@
 #include "S3Uploader.h"
 
+#include "ProtocolText.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,6 +22,8 @@ FtpUploadOutcome S3Uploader::run(
                                               "secret key as the password")
                                    .arg(parsed.endpoint->displayName())),
             {}};
+    if (const QString problem = keysProblem(request); !problem.isEmpty())
+        return {Step::Connect, FtpResult::failure(problem), {}};
     if ((aborted && aborted()) || m_client.aborted())
         return {Step::PutFile, FtpResult::failure(QStringLiteral("Upload cancelled")), {}};
     const S3PutRequest::Made made = S3PutRequest::make(request.remoteDirectory, request.remoteFile);
@@ -36,6 +40,17 @@ FtpUploadOutcome S3Uploader::run(
     if (sent)
         sent();
     return {};
+}
+
+// The access key goes into the Authorization header. The secret key is never sent, but it
+// follows the same rule as every password, so a pasted line break is caught at once.
+QString S3Uploader::keysProblem(const FtpUploadRequest &request)
+{
+    const QString access
+        = ProtocolText::problem(request.userName, QStringLiteral("The access key"));
+    return access.isEmpty()
+        ? ProtocolText::problem(request.userPassword, QStringLiteral("The secret key"))
+        : access;
 }
 
 // The whole file is signed, so it is read before anything is sent.
