@@ -133,26 +133,31 @@ void TimeLapseEncoderTest::nothingReadableIsAFailure()
 void TimeLapseEncoderTest::forgedSizeIsSkipped_data()
 {
     QTest::addColumn<int>("at");
-    QTest::addColumn<QSize>("claimed");
-    // First, it would set the video's size; later, it would be decoded for scaling.
-    QTest::newRow("first, 40000×40000") << 0 << QSize(40000, 40000);
-    QTest::newRow("among others, 40000×40000") << 3 << QSize(40000, 40000);
-    QTest::newRow("among others, 65535×300") << 3 << QSize(65535, 300);
-    QTest::newRow("among others, 5000×5000") << 3 << QSize(5000, 5000);
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("forged"); // a header claiming the size, or a real picture of it
+    // First, it would set the video's size; later, it would be decoded to be scaled.
+    QTest::newRow("forged 40000×40000, first") << 0 << QSize(40000, 40000) << true;
+    QTest::newRow("forged 65535×300, among others") << 3 << QSize(65535, 300) << true;
+    QTest::newRow("9000×120, among others") << 3 << QSize(9000, 120) << false;
+    QTest::newRow("4000×3200, among others") << 3 << QSize(4000, 3200) << false;
 }
 
-// A picture whose header claims a size beyond what the encoder takes is skipped and counted
-// from its header alone; the others make the video at their own size.
+// A picture larger than the encoder takes is skipped and counted from its header alone;
+// the others make the video at their own size.
 void TimeLapseEncoderTest::forgedSizeIsSkipped()
 {
     QFETCH(int, at);
-    QFETCH(QSize, claimed);
+    QFETCH(QSize, size);
+    QFETCH(bool, forged);
     QTemporaryDir dir;
     QStringList pictures;
     for (int i = 0; i < 6; ++i) {
         const QDateTime t = Start.addSecs(i);
-        pictures << (i == at ? fixture::forgedPicture(dir.path(), t, claimed)
-                             : fixture::archivedPicture(dir.path(), t, QSize(160, 120), i));
+        if (i == at)
+            pictures << (forged ? fixture::forgedPicture(dir.path(), t, size)
+                                : fixture::archivedPicture(dir.path(), t, size, i));
+        else
+            pictures << fixture::archivedPicture(dir.path(), t, QSize(160, 120), i);
     }
     QVERIFY(!pictures.contains(QString()));
     std::atomic<bool> cancel = false;
