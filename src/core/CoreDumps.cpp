@@ -1,6 +1,6 @@
 #include "CoreDumps.h"
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <sys/prctl.h>
 
