@@ -1,6 +1,7 @@
 #include "frmArchive.h"
 #include "ui_frmArchive.h"
 
+#include "DisplayText.h"
 #include "archive/ArchiveIndex.h"
 #include "archive/TimeLapseSelection.h"
 
@@ -171,7 +172,7 @@ void frmArchive::showProgress(qint64 done, qint64 total)
 // told afresh: it still holds what it learnt of the label while that was empty.
 void frmArchive::showTimeLapseText(const QString &text)
 {
-    ui->lblTimeLapse->setText(text);
+    ui->lblTimeLapse->setText(DisplayText::escaped(text));
     layout()->invalidate();
     layout()->activate();
     if (const int needed = heightForWidth(width()); needed > height())

@@ -1,9 +1,11 @@
+#include "CoreDumps.h"
 #include "frmMain.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    CoreDumps::forbidUnlessAllowed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vuestrel-Divo"));
     QApplication::setOrganizationName(QStringLiteral("Vuestrel-Divo"));

@@ -2,6 +2,7 @@
 #include "TimeLapseCommand.h"
 #include "TimeLapseCommandLine.h"
 
+#include "CoreDumps.h"
 #include "archive/ArchiveSettings.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,9 @@
 
 int main(int argc, char **argv)
 {
+    // Reading its group loads the whole settings file, which may still hold an older
+    // run's plain password.
+    CoreDumps::forbidUnlessAllowed();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vuestrel-timelapse"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VD_VERSION));

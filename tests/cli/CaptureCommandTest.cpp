@@ -365,6 +365,18 @@ void CaptureCommandTest::unwritableFolderFails()
     QVERIFY2(r.err.at(0).contains(outPath("plain/sub/vuestrellite.jpg")), qPrintable(r.err.at(0)));
 }
 
+// A script reading the output line by line must not take part of a name for a line of ours.
+void CaptureCommandTest::controlCharactersStayOnOneLine()
+{
+    fixture::storeSettings({{"ImageFile", "missing/cam\r\nCaptured image sent.jpg"}});
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload"});
+
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(r.err.at(0).contains("missing/cam\\r\\nCaptured image sent.jpg: "),
+        qPrintable(r.err.at(0)));
+}
+
 // In the window this title wipes the settings; the command never changes them.
 void CaptureCommandTest::clearRegistryTitleCapturesNothing()
 {

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "CoreDumps.h"
 #include "DateTimeText.h"
 #include "ProgramData.h"
 #include "StartupSequence.h"
@@ -9,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class CoreTest : public QObject
 {
@@ -23,6 +28,8 @@ private slots:
     void workingFolderFallsBackToUserData();
     void defaultSoundsAreCopiedOnce();
     void installedCopyWritesOnlyToUserData();
+    void coreDumpsForbiddenUnlessAllowed_data();
+    void coreDumpsForbiddenUnlessAllowed();
 };
 
 void CoreTest::generalDate_data()
@@ -183,6 +190,38 @@ void CoreTest::installedCopyWritesOnlyToUserData()
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), QByteArray("packaged shutter"));
     QCOMPARE(QDir(bin).isEmpty(), true);
+}
+
+void CoreTest::coreDumpsForbiddenUnlessAllowed_data()
+{
+    QTest::addColumn<QByteArray>("allow"); // the variable's value; null: not set
+    QTest::addColumn<int>("dumpable");
+    QTest::newRow("not set") << QByteArray() << 0;
+    QTest::newRow("asked for") << QByteArray("1") << 1;
+    QTest::newRow("other value") << QByteArray("yes") << 0;
+}
+
+// In a child, as each program calls it first thing, so that the test process itself stays
+// as it was.
+void CoreTest::coreDumpsForbiddenUnlessAllowed()
+{
+    QFETCH(QByteArray, allow);
+    QFETCH(int, dumpable);
+    QCOMPARE(::prctl(PR_GET_DUMPABLE), 1);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (allow.isNull())
+            ::unsetenv(CoreDumps::AllowVariable);
+        else
+            ::setenv(CoreDumps::AllowVariable, allow.constData(), 1);
+        CoreDumps::forbidUnlessAllowed();
+        ::_exit(::prctl(PR_GET_DUMPABLE));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), dumpable);
 }
 
 VD_TEST_MAIN(QCoreApplication, CoreTest)

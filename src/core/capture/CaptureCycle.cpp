@@ -1,5 +1,6 @@
 #include "CaptureCycle.h"
 
+#include "AtomicFile.h"
 #include "CaptionCompositor.h"
 #include "DateTimeText.h"
 #include "SingleImagePage.h"
@@ -56,6 +57,16 @@ std::optional<FtpUploadRequest> CaptureCycle::uploadRequest(const CaptureOptions
     return FtpUploadRequest{options.server, options.user, options.password, options.folder,
         resolve(options.imageFile), options.imageFile, std::max(options.intervalSeconds, 0),
         options.publishing.publicRead};
+}
+
+QStringList CaptureCycle::removeLeftovers(const CaptureOptions &options) const
+{
+    QStringList removed;
+    for (const QString &name : {options.imageFile, options.htmlFile}) {
+        if (!name.isEmpty() && !name.contains(QChar(u'\0')))
+            removed << AtomicFile::removeStaleTemporaries(resolve(name));
+    }
+    return removed;
 }
 
 bool CaptureCycle::serverIsPlaceholder(const QString &server)

@@ -51,6 +51,10 @@ public:
 
     // What to send after a cycle that wrote its files; nullopt when uploads are off.
     std::optional<FtpUploadRequest> uploadRequest(const CaptureOptions &options) const;
+
+    // Removes what an earlier run killed while writing the picture or the page left beside
+    // them (AtomicFile::removeStaleTemporaries). Returns the files removed.
+    QStringList removeLeftovers(const CaptureOptions &options) const;
     // True while the server is still the example a fresh installation comes with: nothing
     // could be uploaded there, and the user has not chosen a server yet.
     static bool serverIsPlaceholder(const QString &server);

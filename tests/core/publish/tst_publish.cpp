@@ -7,9 +7,10 @@
 #include "S3UploadTest.h"
 #include "SftpTest.h"
 #include "SshKnownHostsTest.h"
+#include "TestServersTest.h"
 #include "VideoPublishingTest.h"
 
 #include <QCoreApplication>
 
 VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest,
-    FtpUploadTest, SftpTest, SshKnownHostsTest, VideoPublishingTest)
+    FtpUploadTest, SftpTest, SshKnownHostsTest, VideoPublishingTest, TestServersTest)
