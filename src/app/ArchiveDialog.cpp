@@ -3,6 +3,7 @@
 
 #include "archive/ArchiveIndex.h"
 #include "archive/TimeLapseSelection.h"
+#include "program/DisplayText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -171,7 +172,7 @@ void ArchiveDialog::showProgress(qint64 done, qint64 total)
 // told afresh: it still holds what it learnt of the label while that was empty.
 void ArchiveDialog::showTimeLapseText(const QString &text)
 {
-    ui->lblTimeLapse->setText(text);
+    ui->lblTimeLapse->setText(DisplayText::escaped(text));
     layout()->invalidate();
     layout()->activate();
     if (const int needed = heightForWidth(width()); needed > height())

@@ -1,5 +1,6 @@
 #include "FormatDialog.h"
 
+#include "program/DisplayText.h"
 #include "video/VideoCapture.h"
 
 #include <QDialogButtonBox>
@@ -127,7 +128,7 @@ void FormatDialog::accept()
     }
     const VideoResult<QSize> applied = m_capture.applyMode(*mode);
     if (!applied) {
-        m_message->setText(applied.error());
+        m_message->setText(DisplayText::escaped(applied.error()));
         return;
     }
     QDialog::accept();

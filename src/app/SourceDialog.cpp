@@ -1,5 +1,6 @@
 #include "SourceDialog.h"
 
+#include "program/DisplayText.h"
 #include "video/VideoCapture.h"
 
 #include <QCheckBox>
@@ -141,7 +142,8 @@ void SourceDialog::apply(quint32 id, qint32 value)
     refresh();
     if (!readBack) {
         const QString name = m_editors.value(id)->accessibleName();
-        m_message->setText(QStringLiteral("%1: %2").arg(name, readBack.error()));
+        m_message->setText(
+            DisplayText::escaped(QStringLiteral("%1: %2").arg(name, readBack.error())));
         return;
     }
     m_message->clear();

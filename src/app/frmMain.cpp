@@ -10,8 +10,10 @@
 #include "commands/MailLinks.h"
 #include "motion/MotionWatch.h"
 #include "publish/PictureUpload.h"
+#include "publish/ProtocolText.h"
 #include "publish/UploadJob.h"
 #include "publish/VideoPublishing.h"
+#include "publish/ftp/FtpUploadSequence.h"
 #include "settings/DesignedControls.h"
 #include "video/CameraSession.h"
 #include "video/VideoDeviceFactory.h"
@@ -39,6 +41,21 @@ static QAccessibleInterface *accessibleFor(const QString &className, QObject *ob
     if (list && list->objectName().startsWith(QLatin1String("cmb")))
         return new NamedComboAccessible(list);
     return nullptr;
+}
+
+// The user name and password go into protocol lines, where a line break or NUL would be
+// refused: one pasted there is dropped as it arrives, so a password copied with its newline
+// still works. One read from the settings file stays, for the upload to refuse with a reason.
+static void dropProtocolBreaks(QLineEdit *box)
+{
+    const QString text = box->text();
+    const QString kept = ProtocolText::withoutForbidden(text);
+    if (kept == text)
+        return;
+    const qsizetype cursor
+        = ProtocolText::withoutForbidden(text.left(box->cursorPosition())).size();
+    box->setText(kept);
+    box->setCursorPosition(int(cursor));
 }
 
 frmMain::frmMain(Options options, QWidget *parent)
@@ -138,6 +155,8 @@ void frmMain::wireEvents()
     for (QLineEdit *box : {ui->txtTitle, ui->txtServer, ui->txtFolder, ui->txtUser, ui->txtPassword,
              ui->txtImageFile, ui->txtHTMLfile})
         box->installEventFilter(this);
+    for (QLineEdit *box : {ui->txtUser, ui->txtPassword})
+        connect(box, &QLineEdit::textEdited, this, [box] { dropProtocolBreaks(box); });
     ui->lstStatus->viewport()->installEventFilter(this);
     wireCaptionOptions();
     wireMenus();

@@ -8,6 +8,7 @@
 #include "commands/MailLinks.h"
 #include "commands/OnlineUpdate.h"
 #include "frmAbout.h"
+#include "program/DisplayText.h"
 #include "publish/PublishingSettings.h"
 #include "publish/VideoPublishing.h"
 #include "settings/SettingsFile.h"
@@ -85,7 +86,8 @@ void frmMain::mnuOnlineUpdate_Click()
 {
     // Asking to close for an update that cannot happen here would only mislead.
     if (const auto note = OnlineUpdate::packageManagedNote(m_options.programFolder)) {
-        QMessageBox::information(this, QStringLiteral("Online Update"), *note);
+        QMessageBox::information(
+            this, QStringLiteral("Online Update"), DisplayText::escaped(*note));
         return;
     }
     const auto answer = QMessageBox::information(this, QStringLiteral("Online Update"),
@@ -99,7 +101,7 @@ void frmMain::mnuOnlineUpdate_Click()
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Patchwell"),
             QStringLiteral("Error updating Vuestrel-Divo.  Close all programs and try again!"),
             QMessageBox::Ok, this);
-        box.setDetailedText(*failure);
+        box.setDetailedText(DisplayText::escaped(*failure));
         box.exec();
         return;
     }

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "program/DisplayText.h"
 #include "publish/OnlinePageAddress.h"
 #include "publish/PictureUpload.h"
 #include "publish/UploadJob.h"
@@ -86,13 +87,13 @@ void frmMain::showFtpError(const QString &reason)
     ++m_failuresInBox;
     // The reason tells a wrong password from a missing folder.
     QString detail = QStringLiteral("%1\n\nFailed uploads since this message appeared: %2")
-                         .arg(reason)
+                         .arg(DisplayText::escaped(reason))
                          .arg(m_failuresInBox);
     if (PictureUpload::serverIsPlaceholder(ui->txtServer->text()))
         detail.prepend(QStringLiteral("The server is still the example \"%1\" that came with "
                                       "the program: set your own under Web Site / Capture "
                                       "Settings.\n\n")
-                           .arg(ui->txtServer->text()));
+                           .arg(DisplayText::escaped(ui->txtServer->text())));
     m_ftpErrorBox->setDetailedText(detail);
     m_ftpErrorBox->show();
 }

@@ -4,6 +4,7 @@
 #include "StatusLogModel.h"
 #include "commands/UpdaterFiles.h"
 #include "program/DateTimeText.h"
+#include "program/DisplayText.h"
 #include "program/StartupSequence.h"
 #include "program/WorkingFolder.h"
 #include "video/VideoCapture.h"
@@ -34,6 +35,7 @@ void frmMain::Form_Load()
                     m_state.NoVideo = true;
             }),
         step(QStringLiteral("settings"), [this] { Settings(QStringLiteral("get")); }),
+        step(QStringLiteral("leftovers"), [this] { m_cycle->removeLeftovers(captureOptions()); }),
         step(QStringLiteral("motion settings"), [this] { loadMotionSettings(); }),
         step(QStringLiteral("views"), [this] { SetControlDimensions(); }),
         step(QStringLiteral("font list"), [this] { ApplySettings(); }),
@@ -71,6 +73,7 @@ void frmMain::wipeSettingsIfAsked()
 // The updater learns from these which program and release it looks after.
 std::optional<QString> frmMain::WriteUpdaterFiles()
 {
+    UpdaterFiles::removeLeftovers(QDir::currentPath());
     const FileWriteResult written
         = UpdaterFiles::write(QDir::currentPath(), m_options.programFolder);
     if (written.ok())
@@ -85,10 +88,11 @@ void frmMain::Form_Unload()
     Settings(QStringLiteral("save"));
 }
 
+// One event, one line: a line break from a server or a file name is shown, not obeyed.
 void frmMain::UpdateStatus(const QString &text)
 {
     if (m_state.Ready)
-        m_statusLog->prepend(text);
+        m_statusLog->prepend(DisplayText::escaped(text));
 }
 
 QString frmMain::timeStamp() const

@@ -1,10 +1,12 @@
 #include "frmMain.h"
+#include "program/CoreDumps.h"
 #include "program/Version.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    CoreDumps::forbidUnlessAllowed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vuestrel-Divo"));
     QApplication::setOrganizationName(QStringLiteral("Vuestrel-Divo"));

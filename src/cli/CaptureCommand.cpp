@@ -1,6 +1,8 @@
 #include "CaptureCommand.h"
 #include "JournalStream.h"
 
+#include "program/DisplayText.h"
+
 #include "capture/StoredCaptureSettings.h"
 #include "module/TransferModule.h"
 #include "publish/PictureUpload.h"
@@ -15,12 +17,14 @@
 namespace {
 
 // Flushed at once: another program may follow the lines as they come. The journal stamps
-// each line itself; a terminal, a log file or cron's mail gets the local time in front.
+// each line itself; a terminal, a log file or cron's mail gets the local time in front. One
+// event stays one line, whatever a server or a file name holds.
 void printLine(FILE *stream, const QString &line)
 {
+    const QString shown = DisplayText::escaped(line);
     const QString text = JournalStream::isJournal(fileno(stream))
-        ? line
-        : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + line;
+        ? shown
+        : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + shown;
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
@@ -85,6 +89,7 @@ bool CaptureCommand::prepare()
                             "nothing captured"));
         return false;
     }
+    m_cycle.removeLeftovers(m_settings);
     const CameraSession::Connection connected
         = m_camera.connect(m_settings.iWidth, m_settings.iHeight);
     if (connected.error) {

@@ -2,6 +2,8 @@
 
 #include "StopSignal.h"
 
+#include "program/DisplayText.h"
+
 #include "archive/TimeLapseSelection.h"
 
 #include <QDir>
@@ -13,7 +15,7 @@ namespace {
 
 void printLine(FILE *stream, const QString &line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stream);
+    std::fputs(DisplayText::escaped(line).toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }

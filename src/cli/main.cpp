@@ -3,6 +3,7 @@
 #include "CaptureCommand.h"
 #include "CaptureCommandLine.h"
 
+#include "program/CoreDumps.h"
 #include "program/Version.h"
 #include "program/WorkingFolder.h"
 
@@ -16,6 +17,7 @@
 
 int main(int argc, char **argv)
 {
+    CoreDumps::forbidUnlessAllowed();
     // Text is drawn through the platform's font system, which needs a platform even
     // where no display is.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

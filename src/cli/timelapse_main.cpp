@@ -3,6 +3,7 @@
 #include "TimeLapseCommandLine.h"
 
 #include "archive/ArchiveSettings.h"
+#include "program/CoreDumps.h"
 #include "program/Version.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 
 int main(int argc, char **argv)
 {
+    // Reading its group loads the whole settings file, which may still hold an older
+    // run's plain password.
+    CoreDumps::forbidUnlessAllowed();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vuestrel-timelapse"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VD_VERSION));

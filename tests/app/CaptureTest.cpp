@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -252,6 +254,56 @@ void CaptureTest::unwritableImageNameIsReported()
     f.find<QLineEdit>("txtImageFile")->setText("cam.jpg"); // the next cycle starts afresh
     f.find<QPushButton>("cmdSend")->click();
     QCOMPARE(f.log().at(1), QString("Single image HTML file saved locally"));
+}
+
+// A line break in a name (or a server's reply) would split one event over two lines of the
+// log, the second one passing for a line of the program's own.
+void CaptureTest::controlCharactersInANameStayOnOneLine()
+{
+    WindowFixture f;
+    f.find<QLineEdit>("txtImageFile")->setText("missing-folder/cam\r\nStarted\t.jpg");
+    f.find<QPushButton>("cmdSend")->click();
+    const QStringList log = f.log();
+    QVERIFY2(log.first().startsWith("Cannot write ")
+            && log.first().contains("missing-folder/cam\\r\\nStarted\\t.jpg: "),
+        qPrintable(log.first()));
+    for (const QString &line : log)
+        QVERIFY2(!line.contains(u'\r') && !line.contains(u'\n') && !line.contains(u'\t'),
+            qPrintable(line));
+}
+
+// The system would take the name up to the NUL: the picture would be written as "cam".
+void CaptureTest::nulInTheImageNameIsRefused()
+{
+    WindowFixture f;
+    const QStringList before = QDir(f.folder.path()).entryList(QDir::Files);
+    f.find<QLineEdit>("txtImageFile")->setText(QStringLiteral("cam") + QChar(u'\0') + ".jpg");
+    f.find<QPushButton>("cmdSend")->click();
+    QVERIFY2(f.log().first().contains("cam\\x00.jpg: a file name cannot hold a NUL character"),
+        qPrintable(f.log().first()));
+    QCOMPARE(f.window->state().ImageCount, 0);
+    QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), before);
+}
+
+// A run killed while it wrote the picture, the page or the updater files left their
+// temporary files; the next start removes those, and only those.
+void CaptureTest::startRemovesLeftoversOfKilledWrites()
+{
+    WindowFixture f(false);
+    const QStringList stale{"vuestrellite.jpg.0123abcd", "vuestrellite.htm.89abcdef",
+        "Patchwell.dat.00c0ffee", "vuestrellite.ver.12345678"};
+    const QStringList kept{"vuestrellite.jpg.bak", "vuestrellite.jpg.old", "other.jpg.0123abcd"};
+    for (const QString &name : stale + kept) {
+        QFile file(f.folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(
+            QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    f.window->Form_Load();
+    for (const QString &name : stale)
+        QVERIFY2(!QFile::exists(f.folder.filePath(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(f.folder.filePath(name)), qPrintable(name));
 }
 
 // The headless command reads the same store and must publish what the window publishes.

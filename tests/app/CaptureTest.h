@@ -16,5 +16,8 @@ private slots:
     void firstPictureAtStartup_data();
     void firstPictureAtStartup();
     void unwritableImageNameIsReported();
+    void controlCharactersInANameStayOnOneLine();
+    void nulInTheImageNameIsRefused();
+    void startRemovesLeftoversOfKilledWrites();
     void headlessCommandMakesTheSameFiles();
 };

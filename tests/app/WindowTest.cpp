@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -176,6 +177,22 @@ void WindowTest::passwordBoxesMask()
         box->setText("tulip");
         QCOMPARE(box->echoMode(), QLineEdit::Password);
         QCOMPARE(box->displayText(), QString("*****"));
+    }
+}
+
+// The user name and password go into the USER and PASS lines of FTP: a pasted line break or
+// NUL is dropped as it comes, the rest of the paste kept where the cursor was.
+void WindowTest::loginBoxesDropPastedLineBreaks()
+{
+    WindowFixture f(false);
+    for (const char *name : {"txtUser", "txtPassword"}) {
+        auto *box = f.find<QLineEdit>(name);
+        box->setText("ab");
+        box->setCursorPosition(1);
+        QApplication::clipboard()->setText(QString("1\r\n2") + QChar(u'\0') + "3\n");
+        box->paste();
+        QCOMPARE(box->text(), QString("a123b"));
+        QCOMPARE(box->cursorPosition(), 4);
     }
 }
 

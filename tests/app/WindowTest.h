@@ -17,6 +17,7 @@ private slots:
     void viewsShowTheFrameSize_data();
     void viewsShowTheFrameSize();
     void passwordBoxesMask();
+    void loginBoxesDropPastedLineBreaks();
     void enterInTitleCapturesOnlyWithAutoRefresh();
     void captureDoesNothingBeforeStartup();
     void popupOpensOnlyOnRightButton();

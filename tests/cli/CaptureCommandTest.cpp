@@ -252,7 +252,8 @@ void CaptureCommandTest::upload_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("noUpload");
-    QTest::addColumn<QString>("outcome"); // "sent", "none", "disabled" or "refused"
+    // "sent", "none", "disabled", "refused" (by the server) or "unsendable" (before connecting)
+    QTest::addColumn<QString>("outcome");
     const QString good = FtpServerProcess::password;
     QTest::newRow("FTP on") << "1"
                             << "cam" << good << false << "sent";
@@ -266,6 +267,10 @@ void CaptureCommandTest::upload_data()
     QTest::newRow("wrong login") << "1"
                                  << "cam not-the-password"
                                  << "not-the-password" << false << "refused";
+    // A settings file is enough to put a command of its own after PASS.
+    QTest::newRow("line break in password")
+        << "1"
+        << "cam" << good + "\r\nDELE victim.txt" << false << "unsendable";
 }
 
 // Uploads to a real FTP server on this machine, as the window does.
@@ -285,15 +290,20 @@ void CaptureCommandTest::upload()
     if (noUpload)
         arguments << "--no-upload";
     const LoaderLog loader;
+    QFile victim(server.login() + "/victim.txt");
+    QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("keep me") > 0);
+    victim.close();
     const Result r = capture(arguments, {}, loader.environment());
     const QString onServer = server.login() + "/vuestrellite.jpg";
     const QString sending = QStringLiteral("Sending captured image to server ...");
+    const bool tried = outcome == "sent" || outcome == "refused" || outcome == "unsendable";
+    const bool failed = outcome == "refused" || outcome == "unsendable";
     QCOMPARE(QFile::exists(onServer), outcome == "sent");
-    QCOMPARE(r.out.contains(sending), outcome == "sent" || outcome == "refused");
+    QVERIFY(victim.exists());
+    QCOMPARE(r.out.contains(sending), tried);
     QCOMPARE(r.out.contains("Image/HTML files not sent (FTP disabled)"), outcome == "disabled");
-    QCOMPARE(r.exitCode, outcome == "refused" ? 1 : 0);
+    QCOMPARE(r.exitCode, failed ? 1 : 0);
     // A run that sends nothing pays for neither the upload stack nor the keyring.
-    const bool tried = outcome == "sent" || outcome == "refused";
     QCOMPARE(loader.loaded("libcurl"), tried);
     if (!tried)
         QVERIFY(!loader.loaded("libsecret") && !loader.loaded("keychain"));
@@ -301,14 +311,24 @@ void CaptureCommandTest::upload()
         QCOMPARE(r.out.indexOf("Captured image sent to server!"), r.out.indexOf(sending) + 1);
         QCOMPARE(fixture::readAll(onServer), fixture::readAll(outPath("vuestrellite.jpg")));
     }
-    if (outcome == "refused") {
+    if (failed) {
         QCOMPARE(r.err.size(), 1);
         QVERIFY2(r.err.first().startsWith("Could not transfer the image to the server: "),
             qPrintable(r.err.first()));
+        QVERIFY(!r.out.contains("Captured image sent to server!"));
+    }
+    if (outcome == "unsendable") {
+        QVERIFY2(r.err.first().contains("The password contains a line break"),
+            qPrintable(r.err.first()));
+        QVERIFY2(
+            !r.err.first().contains(FtpServerProcess::password) && !r.err.first().contains("DELE"),
+            qPrintable(r.err.first()));
+        QCOMPARE(server.commands(), QStringList());
+    }
+    if (outcome == "refused") {
         QVERIFY2(r.err.first().contains("\"cam ********\""), qPrintable(r.err.first()));
         QVERIFY2(r.err.first().contains("The server said: \"530 Authentication failed.\""),
             qPrintable(r.err.first()));
-        QVERIFY(!r.out.contains("Captured image sent to server!"));
     }
 }
 
@@ -343,6 +363,18 @@ void CaptureCommandTest::unwritableFolderFails()
     QCOMPARE(r.out, QStringList{"No video. Default image applied"});
     QCOMPARE(r.err.size(), 1);
     QVERIFY2(r.err.at(0).contains(outPath("plain/sub/vuestrellite.jpg")), qPrintable(r.err.at(0)));
+}
+
+// A script reading the output line by line must not take part of a name for a line of ours.
+void CaptureCommandTest::controlCharactersStayOnOneLine()
+{
+    fixture::storeSettings({{"ImageFile", "missing/cam\r\nCaptured image sent.jpg"}});
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload"});
+
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(r.err.at(0).contains("missing/cam\\r\\nCaptured image sent.jpg: "),
+        qPrintable(r.err.at(0)));
 }
 
 // In the window this title wipes the settings; the command never changes them.

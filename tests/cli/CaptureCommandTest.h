@@ -18,6 +18,7 @@ private slots:
     void upload();
     void serverAdviceIsPrinted();
     void unwritableFolderFails();
+    void controlCharactersStayOnOneLine();
     void clearRegistryTitleCapturesNothing();
     void countRepeats();
     void terminateEndsCleanly();

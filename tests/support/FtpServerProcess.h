@@ -18,6 +18,7 @@ public:
     bool isRunning() const { return m_port > 0; }
     QString failure() const { return m_failure; }
     QString address() const; // "127.0.0.1:<port>"
+    qint64 pid() const { return m_process.processId(); }
     QString root() const { return m_root.path(); }
     QString login() const { return m_root.filePath(QStringLiteral("login")); }
     int connections(); // control connections accepted so far

@@ -60,6 +60,17 @@ QString RadosGatewayProcess::serverText() const
     return QStringLiteral("s3+http://127.0.0.1:%1").arg(m_port);
 }
 
+QList<qint64> RadosGatewayProcess::pids() const
+{
+    QList<qint64> found;
+    for (const char *daemon : {"mon", "osd", "client"}) {
+        QFile file(m_dir.filePath(QStringLiteral("%1.pid").arg(QLatin1String(daemon))));
+        if (file.open(QIODevice::ReadOnly))
+            found << file.readAll().trimmed().toLongLong();
+    }
+    return found;
+}
+
 QString RadosGatewayProcess::url() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);

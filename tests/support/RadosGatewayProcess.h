@@ -21,6 +21,8 @@ public:
     QString url() const; // "http://127.0.0.1:PORT"
     static QString accessKey() { return QStringLiteral("VUESTRELTESTKEY"); }
     static QString secretKey() { return QStringLiteral("vuestrel-test-secret-0123456789"); }
+    // The monitor, the OSD and the gateway: daemons that left the start script behind.
+    QList<qint64> pids() const;
 
 private:
     RadosGatewayProcess();

@@ -16,6 +16,7 @@ public:
     QString failure() const;
     QString address() const; // "127.0.0.1:<port>"
     int port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     QString home() const { return m_dir.filePath(QStringLiteral("home")); }
     QString clientKey() const { return m_dir.filePath(QStringLiteral("client_key")); }
     QString userName() const;

@@ -27,7 +27,14 @@ write_config() {
 [global]
 fsid = $fsid
 mon host = v2:127.0.0.1:$monport
+# Every daemon on loopback only: without a cluster address of its own the OSD binds its
+# cluster and heartbeat ports on every address.
 public addr = 127.0.0.1
+cluster addr = 127.0.0.1
+public network = 127.0.0.0/8
+cluster network = 127.0.0.0/8
+ms bind ipv4 = true
+ms bind ipv6 = false
 auth cluster required = cephx
 auth service required = cephx
 auth client required = cephx

@@ -102,13 +102,18 @@ ArchiveIndex ArchiveIndex::rebuild(const QString &root, const ArchivePattern &pa
 
 bool ArchiveIndex::save(const QString &root) const
 {
+    return AtomicFile::write(QDir(root).filePath(fileName()), text()).ok();
+}
+
+QByteArray ArchiveIndex::text() const
+{
     QByteArray text = Header + '\n';
     for (const Folder &f : m_folders) {
         text += f.path.toUtf8() + '\t' + QByteArray::number(f.oldestMs) + '\t'
             + QByteArray::number(f.newestMs) + '\t' + QByteArray::number(f.bytes) + '\t'
             + QByteArray::number(f.files) + '\n';
     }
-    return AtomicFile::write(QDir(root).filePath(fileName()), text).ok();
+    return text;
 }
 
 void ArchiveIndex::add(const QString &folder, qint64 timeMs, qint64 bytes)
@@ -158,12 +163,17 @@ std::optional<QDateTime> ArchiveIndex::oldestTime() const
     return f ? std::optional(QDateTime::fromMSecsSinceEpoch(f->oldestMs)) : std::nullopt;
 }
 
-std::optional<QDateTime> ArchiveIndex::newestTime() const
+const ArchiveIndex::Folder *ArchiveIndex::newest() const
 {
     const auto it = std::max_element(m_folders.begin(), m_folders.end(),
         [](const Folder &a, const Folder &b) { return a.newestMs < b.newestMs; });
-    return it == m_folders.end() ? std::nullopt
-                                 : std::optional(QDateTime::fromMSecsSinceEpoch(it->newestMs));
+    return it == m_folders.end() ? nullptr : &*it;
+}
+
+std::optional<QDateTime> ArchiveIndex::newestTime() const
+{
+    const Folder *f = newest();
+    return f ? std::optional(QDateTime::fromMSecsSinceEpoch(f->newestMs)) : std::nullopt;
 }
 
 ArchiveIndex::Folder ArchiveIndex::scan(

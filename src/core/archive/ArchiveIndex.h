@@ -31,12 +31,15 @@ public:
     static std::optional<ArchiveIndex> read(const QString &root);
     static ArchiveIndex rebuild(const QString &root, const ArchivePattern &pattern);
     bool save(const QString &root) const;
+    QByteArray text() const; // what save() writes
 
     void add(const QString &folder, qint64 timeMs, qint64 bytes);
     // Replaces what is known of a folder (after it was listed); an empty folder goes.
     void replace(const Folder &folder);
     // The folder whose oldest picture is the oldest; nullptr when the index is empty.
     const Folder *oldest() const;
+    // The folder whose newest picture is the newest; nullptr when the index is empty.
+    const Folder *newest() const;
 
     const QList<Folder> &folders() const { return m_folders; }
     qint64 totalBytes() const;

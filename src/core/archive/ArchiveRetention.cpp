@@ -90,13 +90,14 @@ bool ArchiveRetention::pruneFolder(ArchiveIndex &index, const ArchiveIndex::Fold
     qint64 removed = 0;
     for (const Picture &p : pictures) {
         const bool overSize = limits.keepBytes > 0 && others + here > limits.keepBytes;
-        removing
-            = removing && pathOf(folder.path, p.name) != keep && (p.timeMs < cutoff || overSize);
-        if (removing && !QFile::remove(dir.filePath(p.name))) {
+        removing = removing && (p.timeMs < cutoff || overSize);
+        // The picture just archived stays, but the ones after it may still have to go.
+        const bool goes = removing && pathOf(folder.path, p.name) != keep;
+        if (goes && !QFile::remove(dir.filePath(p.name))) {
             out.error
                 = QStringLiteral("Cannot remove %1 from the archive").arg(dir.filePath(p.name));
             removing = false;
-        } else if (removing) {
+        } else if (goes) {
             here -= p.bytes;
             ++removed;
             continue;

@@ -33,6 +33,7 @@ bool JpegFrameDecoder::readHeader(const QByteArray &jpeg)
     if (tjDecompressHeader3(m_handle, bytesOf(jpeg), jpeg.size(), &w, &h, &sub, &colours) != 0
         || w <= 0 || h <= 0 || sub < 0) {
         m_error = QString::fromUtf8(tjGetErrorStr2(m_handle));
+        reset();
         return false;
     }
     m_planes.width = w;
@@ -78,7 +79,16 @@ bool JpegFrameDecoder::decodeInto(const QByteArray &jpeg,
             m_handle, bytesOf(jpeg), jpeg.size(), out.data(), 0, lines.data(), 0, 0)
         != 0) {
         m_error = QString::fromUtf8(tjGetErrorStr2(m_handle));
+        reset();
         return false;
     }
     return true;
+}
+
+// A header TurboJPEG refuses half-way (a size beyond its 65500 pixels) leaves the handle
+// inside that header, and it would refuse every picture after it; a fresh one does not.
+void JpegFrameDecoder::reset()
+{
+    tjDestroy(m_handle);
+    m_handle = nullptr;
 }

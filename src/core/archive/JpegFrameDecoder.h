@@ -43,6 +43,8 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    void reset();
+
     void *m_handle = nullptr; // tjhandle
     std::vector<unsigned char> m_buffer;
     Planes m_planes;

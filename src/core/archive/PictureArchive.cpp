@@ -1,8 +1,9 @@
 #include "PictureArchive.h"
 
-#include "ArchiveIndex.h"
 #include "ArchivePattern.h"
 #include "ArchiveRetention.h"
+
+#include "files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -82,10 +84,17 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool setModified(const QString &path, qint64 ms)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {ms / 1000, (ms % 1000) * 1000000}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 } // namespace
 
 PictureArchive::PictureArchive()
-    : m_disk{hardLink, writeNew}
+    : m_disk{hardLink, writeNew,
+        [](const QString &path, QByteArrayView bytes) { return AtomicFile::write(path, bytes); }}
 { }
 
 PictureArchive::Result PictureArchive::keep(
@@ -113,36 +122,78 @@ PictureArchive::Result PictureArchive::keep(
         return refused(QStringLiteral("cannot create the folder ") + root);
     if (!insideFolder(nearestExisting(folder), root))
         return refused(folder + QStringLiteral(" lies outside ") + root);
+    // Read before the folder is made and the picture placed: both change the folder the
+    // check looks at.
+    ArchiveIndex index = currentIndex(root, pattern, folder);
     if (!QDir().mkpath(folder))
         return refused(QStringLiteral("cannot create the folder ") + folder);
     Result out;
     if (const QString error = place(source, target, out); !error.isEmpty())
         return refused(error);
-    tidy(root, pattern, options, moment, out);
+    tidy(root, std::move(index), pattern, options, moment, out);
     return out;
 }
 
-// Counts the new picture and prunes what the limits no longer allow. A stored index is
-// told about the picture; a fresh walk finds it by itself.
-void PictureArchive::tidy(const QString &root, const ArchivePattern &pattern,
-    const ArchiveOptions &options, const QDateTime &moment, Result &out) const
+// The stored index, unless it is behind the folder: pictures archived while it could not
+// be written are missing from it, and pruning would start late. This archive keeps the
+// index it could not write; for a run of another process, the folder receiving the
+// picture or the newest one the index knows having changed after the index was written
+// shows it. Two stats a picture; the one full walk only when the index is behind.
+ArchiveIndex PictureArchive::currentIndex(
+    const QString &root, const ArchivePattern &pattern, const QString &folder) const
+{
+    if (m_unsavedRoot == root)
+        return m_unsavedIndex;
+    std::optional<ArchiveIndex> stored = ArchiveIndex::read(root);
+    if (!stored)
+        return ArchiveIndex::rebuild(root, pattern);
+    const QDateTime saved = QFileInfo(QDir(root).filePath(ArchiveIndex::fileName())).lastModified();
+    const ArchiveIndex::Folder *newest = stored->newest();
+    if (changedSince(folder, saved)
+        || (newest && changedSince(QDir(root).filePath(newest->path), saved)))
+        return ArchiveIndex::rebuild(root, pattern);
+    return std::move(*stored);
+}
+
+bool PictureArchive::changedSince(const QString &folder, const QDateTime &saved)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.lastModified() > saved;
+}
+
+// Retention removes the pictures dated first. A clock set back (an NTP correction, a clock
+// kept in local time at the end of summer time) would date a new picture before the ones
+// archived just before it, and they would outlive it; so a picture is dated no earlier
+// than the archive's newest, unless the clock went back further than any correction does.
+qint64 PictureArchive::archiveTime(const ArchiveIndex &index, const QString &path)
+{
+    const qint64 modified = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    const ArchiveIndex::Folder *newest = index.newest();
+    if (!newest || modified > newest->newestMs || newest->newestMs - modified > maxStepBackMs)
+        return modified;
+    const qint64 after = newest->newestMs + 1;
+    return setModified(path, after) ? after : modified;
+}
+
+// Counts the new picture and prunes what the limits no longer allow.
+void PictureArchive::tidy(const QString &root, ArchiveIndex index, const ArchivePattern &pattern,
+    const ArchiveOptions &options, const QDateTime &moment, Result &out)
 {
     const QDir dir(root);
-    std::optional<ArchiveIndex> stored = ArchiveIndex::read(root);
-    ArchiveIndex index = stored ? std::move(*stored) : ArchiveIndex::rebuild(root, pattern);
-    if (stored) {
-        const QFileInfo kept(out.path);
-        const QString folder = dir.relativeFilePath(kept.path());
-        index.add(folder.isEmpty() ? QStringLiteral(".") : folder,
-            kept.lastModified().toMSecsSinceEpoch(), kept.size());
-    }
+    const QFileInfo kept(out.path);
+    const QString folder = dir.relativeFilePath(kept.path());
+    index.add(
+        folder.isEmpty() ? QStringLiteral(".") : folder, archiveTime(index, out.path), kept.size());
     const ArchiveRetention::Limits limits{
         options.keepDays, qint64(options.keepMegabytes) * 1024 * 1024};
     const ArchiveRetention::Outcome pruned
         = ArchiveRetention(root, pattern)
               .prune(index, limits, moment, dir.relativeFilePath(out.path));
     out.prunedFiles = pruned.removedFiles;
-    if (!index.save(root))
+    const bool saved = m_disk.replace(dir.filePath(ArchiveIndex::fileName()), index.text()).ok();
+    m_unsavedRoot = saved ? QString() : root;
+    m_unsavedIndex = saved ? ArchiveIndex() : std::move(index);
+    if (!saved)
         out.error = QStringLiteral("Cannot write the archive's index in ") + root;
     if (!pruned.error.isEmpty())
         out.error = pruned.error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveIndex.h"
 #include "ArchiveOptions.h"
 
 #include "files/FileWriteResult.h"
@@ -17,6 +18,8 @@ class ArchivePattern;
 // neither time nor space (the published file is replaced by a new one each cycle, so the
 // link keeps the old picture); elsewhere it is copied under a temporary name and renamed,
 // so an archived file is never partial. Never replaces a file already in the archive.
+// Pictures are dated in the order they were archived, so that retention removes the ones
+// taken first even after the clock was set back.
 class PictureArchive
 {
 public:
@@ -37,6 +40,8 @@ public:
         std::function<int(const QString &from, const QString &to)> link;
         // Writes a new file whole.
         std::function<FileWriteResult(const QString &path, QByteArrayView bytes)> write;
+        // Replaces a file whole (the index).
+        std::function<FileWriteResult(const QString &path, QByteArrayView bytes)> replace;
     };
 
     PictureArchive();
@@ -46,13 +51,23 @@ public:
     void setDisk(Disk disk) { m_disk = std::move(disk); }
 
     static constexpr int maxSameSecond = 1000;
+    // A clock set back by up to this much keeps the archive's order; one set back further
+    // is believed (it was wrong before, not now).
+    static constexpr qint64 maxStepBackMs = 24 * 3600 * 1000;
 
 private:
-    void tidy(const QString &root, const ArchivePattern &pattern, const ArchiveOptions &options,
-        const QDateTime &moment, Result &out) const;
+    ArchiveIndex currentIndex(
+        const QString &root, const ArchivePattern &pattern, const QString &folder) const;
+    static bool changedSince(const QString &folder, const QDateTime &saved);
+    static qint64 archiveTime(const ArchiveIndex &index, const QString &path);
+    void tidy(const QString &root, ArchiveIndex index, const ArchivePattern &pattern,
+        const ArchiveOptions &options, const QDateTime &moment, Result &out);
     QString place(const QString &source, const QString &target, Result &out) const;
     QString copyIn(const QString &source, const QString &target, Result &out) const;
     QString moveInto(const QString &temporary, const QString &target, Result &out) const;
 
     Disk m_disk;
+    // The index as it is, of the archive whose index file could not be written last time.
+    QString m_unsavedRoot;
+    ArchiveIndex m_unsavedIndex;
 };

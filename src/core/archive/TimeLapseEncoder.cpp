@@ -1,5 +1,6 @@
 #include "TimeLapseEncoder.h"
 
+#include "StalePartFiles.h"
 #include "TimeLapseFrames.h"
 #include "VideoWriter.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+#include <system_error>
 #include <unistd.h>
 
 QString TimeLapseEncoder::temporaryPath(const QString &output)
@@ -20,11 +23,21 @@ TimeLapseEncoder::Result TimeLapseEncoder::encode(
     const Request &request, const std::atomic<bool> &cancel, const ProgressReport &progress)
 {
     const QString temporary = temporaryPath(request.output);
-    Result result = run(request, temporary, cancel, progress);
-    if (result.ok() && !QFile::rename(temporary, request.output)) {
-        QFile::remove(request.output); // rename does not replace an older video
-        if (!QFile::rename(temporary, request.output))
-            result.error = QStringLiteral("Cannot write %1").arg(request.output);
+    Result result;
+    try {
+        removeStaleTemporaries(request.output);
+        result = run(request, temporary, cancel, progress);
+        if (result.ok() && !QFile::rename(temporary, request.output)) {
+            QFile::remove(request.output); // rename does not replace an older video
+            if (!QFile::rename(temporary, request.output))
+                result.error = QStringLiteral("Cannot write %1").arg(request.output);
+        }
+    } catch (const std::bad_alloc &) {
+        result = {};
+        result.error = QStringLiteral("Not enough memory to make the video");
+    } catch (const std::system_error &) { // no thread to decode on
+        result = {};
+        result.error = QStringLiteral("Not enough memory to make the video");
     }
     if (!result.ok())
         QFile::remove(temporary);
@@ -32,13 +45,21 @@ TimeLapseEncoder::Result TimeLapseEncoder::encode(
     return result;
 }
 
+// Only the shapes of our own videos' temporary files, ".NAME.mp4.PID.part" and
+// ".NAME.webm.PID.part", whatever NAME: a run killed for any output in this folder left it.
+void TimeLapseEncoder::removeStaleTemporaries(const QString &output)
+{
+    StalePartFiles::remove(
+        QFileInfo(output).path(), {QStringLiteral(".mp4"), QStringLiteral(".webm")});
+}
+
 // Pictures are decoded on another thread a few frames ahead; this one encodes.
 TimeLapseEncoder::Result TimeLapseEncoder::run(const Request &request, const QString &temporary,
-    const std::atomic<bool> &cancel, const ProgressReport &progress)
+    const std::atomic<bool> &cancel, const ProgressReport &progress) const
 {
     Result result;
     VideoWriter writer;
-    TimeLapseFrames frames(request.pictures);
+    TimeLapseFrames frames(request.pictures, 3, m_read);
     const qint64 total = request.pictures.size();
     for (qint64 i = 0; i < total; ++i) {
         if (cancel.load()) {

@@ -12,12 +12,16 @@ struct AVFrame;
 
 // Turns archived pictures into a video, one picture per frame. The first readable picture
 // sets the video's size; pictures of another size are scaled to fit and letterboxed. A
-// damaged picture is skipped and counted. The video is written under a temporary name
-// beside the output and renamed only when complete, so a failed or cancelled run leaves
-// no file and never replaces an earlier video with half of one.
+// damaged picture, or one larger than TimeLapseFrames takes, is skipped and counted. The
+// video is written under a temporary name beside the output and renamed only when
+// complete, so a failed or cancelled run leaves no file and never replaces an earlier
+// video with half of one; running out of memory is such a failure, not a crash. The
+// temporary files of runs that were killed are removed when the next run starts.
 class TimeLapseEncoder
 {
 public:
+    using Reader = std::function<QByteArray(const QString &path)>;
+
     struct Request
     {
         QStringList pictures; // in order
@@ -33,7 +37,7 @@ public:
     struct Result
     {
         qint64 frames = 0;
-        qint64 skipped = 0; // damaged or unreadable pictures
+        qint64 skipped = 0; // damaged, unreadable or too large pictures
         bool cancelled = false;
         QString error; // empty on success (and on cancel)
 
@@ -46,10 +50,15 @@ public:
         const ProgressReport &progress = {});
 
     static QString temporaryPath(const QString &output);
+    // How the pictures are read; replaceable in tests to fail as a full memory would.
+    void setReader(Reader read) { m_read = std::move(read); }
 
 private:
-    static Result run(const Request &request, const QString &temporary,
-        const std::atomic<bool> &cancel, const ProgressReport &progress);
+    Result run(const Request &request, const QString &temporary, const std::atomic<bool> &cancel,
+        const ProgressReport &progress) const;
+    static void removeStaleTemporaries(const QString &output);
     static QString write(const Request &request, const QString &temporary, TimeLapseFrames &frames,
         AVFrame *frame, VideoWriter &writer);
+
+    Reader m_read;
 };

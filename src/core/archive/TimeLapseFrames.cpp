@@ -7,6 +7,8 @@
 #include <turbojpeg.h>
 
 #include <cstring>
+#include <new>
+#include <system_error>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -69,11 +71,18 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool withinBounds(const JpegFrameDecoder::Planes &p)
+{
+    return p.width <= TimeLapseFrames::maxSide && p.height <= TimeLapseFrames::maxSide
+        && qint64(p.width) * p.height <= TimeLapseFrames::maxPixels;
+}
+
 } // namespace
 
-TimeLapseFrames::TimeLapseFrames(const QStringList &pictures, int ahead)
+TimeLapseFrames::TimeLapseFrames(const QStringList &pictures, int ahead, Reader read)
     : m_pictures(pictures)
     , m_ahead(std::max(1, ahead))
+    , m_read(read ? std::move(read) : Reader(readFile))
     , m_thread([this] { run(); })
 { }
 
@@ -93,7 +102,9 @@ TimeLapseFrames::~TimeLapseFrames()
 TimeLapseFrames::Next TimeLapseFrames::next()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_ready.empty(); });
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_failed; });
+    if (m_ready.empty())
+        return {nullptr, true, true};
     const Next next = m_ready.front();
     if (!next.end)
         m_ready.pop_front();
@@ -111,14 +122,27 @@ void TimeLapseFrames::giveBack(AVFrame *frame)
     m_changed.notify_all();
 }
 
+// Nothing thrown here may leave the thread: it would end the whole program, the window
+// included. Running out of memory ends the run instead, as a failure the encoder reports.
 void TimeLapseFrames::run()
+{
+    try {
+        decodeAll();
+    } catch (const std::bad_alloc &) {
+        fail();
+    } catch (const std::system_error &) {
+        fail();
+    }
+}
+
+void TimeLapseFrames::decodeAll()
 {
     for (const QString &path : m_pictures) {
         AVFrame *frame = nullptr;
         if (stopping())
             return;
         if (!decodeNext(path, frame)) {
-            hand({nullptr, true, true}); // unless stopped, when nobody waits for it
+            fail(); // unless stopped, when nobody waits for it
             return;
         }
         hand({frame});
@@ -126,11 +150,22 @@ void TimeLapseFrames::run()
     hand({nullptr, true});
 }
 
-// False when told to stop, or without memory for a frame.
+// Said by a flag rather than a queued entry: queueing could need the memory that ran out.
+void TimeLapseFrames::fail()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_failed = true;
+    }
+    m_changed.notify_all();
+}
+
+// False when told to stop, or without memory for a frame. The header alone decides
+// whether a picture is decoded at all.
 bool TimeLapseFrames::decodeNext(const QString &path, AVFrame *&frame)
 {
-    const QByteArray jpeg = readFile(path);
-    if (jpeg.isEmpty() || !m_decoder.readHeader(jpeg))
+    const QByteArray jpeg = m_read(path);
+    if (jpeg.isEmpty() || !m_decoder.readHeader(jpeg) || !withinBounds(m_decoder.planes()))
         return true;
     if (m_size.isEmpty()) {
         const JpegFrameDecoder::Planes &p = m_decoder.planes();

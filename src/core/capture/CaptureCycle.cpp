@@ -2,6 +2,7 @@
 
 #include "CaptionCompositor.h"
 #include "SingleImagePage.h"
+#include "files/AtomicFile.h"
 #include "program/DateTimeText.h"
 #include "settings/SettingsTable.h"
 #include "video/CameraSession.h"
@@ -61,6 +62,16 @@ std::optional<UploadRequest> CaptureCycle::uploadRequest(const CaptureOptions &o
         .remoteFile = options.imageFile,
         .cacheSeconds = std::max(options.intervalSeconds, 0),
         .publicRead = options.publishing.publicRead};
+}
+
+QStringList CaptureCycle::removeLeftovers(const CaptureOptions &options) const
+{
+    QStringList removed;
+    for (const QString &name : {options.imageFile, options.htmlFile}) {
+        if (!name.isEmpty() && !name.contains(QChar(u'\0')))
+            removed << AtomicFile::removeStaleTemporaries(resolve(name));
+    }
+    return removed;
 }
 
 // A frame of the frame size is drawn on where it lies, in the device's own pixel format:

@@ -52,6 +52,10 @@ public:
     // What to send after a cycle that wrote its files; nullopt when uploads are off.
     std::optional<UploadRequest> uploadRequest(const CaptureOptions &options) const;
 
+    // Removes what an earlier run killed while writing the picture or the page left beside
+    // them (AtomicFile::removeStaleTemporaries). Returns the files removed.
+    QStringList removeLeftovers(const CaptureOptions &options) const;
+
     // The picture on a canvas of the frame size, with the captions when they are enabled.
     // Pass the picture in by moving it: a picture shared with the caller is copied first.
     static QImage compose(QImage picture, const CaptureOptions &options, const QString &dateTime);

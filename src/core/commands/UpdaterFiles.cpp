@@ -34,4 +34,11 @@ FileWriteResult write(const QString &folder, const QString &programFolder)
     return AtomicFile::write(QDir(folder).filePath(QLatin1String(VersionFileName)), line);
 }
 
+QStringList removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    return AtomicFile::removeStaleTemporaries(dir.filePath(QLatin1String(DataFileName)))
+        + AtomicFile::removeStaleTemporaries(dir.filePath(QLatin1String(VersionFileName)));
+}
+
 } // namespace UpdaterFiles

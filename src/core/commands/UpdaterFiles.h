@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The two small files the separate updater reads to learn which program it updates and
 // which release is installed. Both are rewritten whole at every start.
@@ -22,5 +23,9 @@ QByteArray dataFileBytes(const QByteArray &versionLine);
 // Writes both files into folder, with the size of the program file in programFolder.
 // A missing program file writes nothing; the result names the file and the reason.
 FileWriteResult write(const QString &folder, const QString &programFolder);
+
+// Removes the temporary files of both that an earlier run, killed while writing them, left
+// in folder. Returns the files removed.
+QStringList removeLeftovers(const QString &folder);
 
 } // namespace UpdaterFiles

@@ -2,10 +2,12 @@
 
 #include "BackgroundSync.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,25 +16,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <variant>
 
 namespace AtomicFile {
 
 namespace {
-
-// Qt reports a short write on a full disk as success, and with buffering the shortfall
-// would only surface, unnoticed, when the file is committed. Unbuffered and written in a
-// loop, the write after a short one fails and carries the system's reason.
-bool writeAll(QSaveFile &file, QByteArrayView bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
 
 QString systemError(int error)
 {
@@ -40,7 +29,9 @@ QString systemError(int error)
 }
 
 // Beside the file, so that the rename stays on one file system; a random name, so that two
-// programs writing the same picture never share a temporary file.
+// programs writing the same picture never share a temporary file. The name is the file's
+// own followed by a dot and eight lower-case hex digits, and nothing else of ours looks so:
+// the leftovers of a killed writer are found by that pattern alone (staleTemporaries()).
 std::pair<QString, int> createTemporary(const QString &path)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -86,43 +77,85 @@ FileWriteResult failAndRemove(const QString &path, const QString &temporary, int
     return FileWriteResult::failure(path, reason);
 }
 
-} // namespace
+// A name with a NUL would reach the system cut short at it, and the bytes would land in
+// another file than the one named.
+std::optional<FileWriteResult> refusedName(const QString &path)
+{
+    if (!path.contains(QChar(u'\0')))
+        return std::nullopt;
+    return FileWriteResult::failure(
+        path, QStringLiteral("a file name cannot hold a NUL character"));
+}
 
-FileWriteResult write(const QString &path, QByteArrayView bytes, BackgroundSync &sync)
+// Written whole into a temporary file whose descriptor is returned still open, or the reason
+// with nothing left behind.
+std::variant<int, FileWriteResult> writeTemporary(
+    const QString &path, QByteArrayView bytes, bool flush)
 {
     const auto [temporary, fd] = createTemporary(path);
     if (fd < 0)
         return FileWriteResult::failure(path, systemError(errno));
-    if (!writeAll(fd, bytes) || !keepPermissions(fd, path))
+    if (!writeAll(fd, bytes) || !keepPermissions(fd, path) || (flush && ::fsync(fd) != 0)
+        || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()))
         return failAndRemove(path, temporary, fd);
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()))
-        return failAndRemove(path, temporary, fd);
-    sync.flushLater(QFileInfo(path).absoluteFilePath(), fd);
+    return fd;
+}
+
+} // namespace
+
+FileWriteResult write(const QString &path, QByteArrayView bytes, BackgroundSync &sync)
+{
+    if (const auto refused = refusedName(path))
+        return *refused;
+    const auto written = writeTemporary(path, bytes, false);
+    if (const auto *failed = std::get_if<FileWriteResult>(&written))
+        return *failed;
+    sync.flushLater(QFileInfo(path).absoluteFilePath(), std::get<int>(written));
     return FileWriteResult::success();
 }
 
+// Flushed before the rename, so that after a power cut the disk holds the old or the new
+// file whole.
 FileWriteResult write(const QString &path, QByteArrayView bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return FileWriteResult::failure(path, file.errorString());
-    if (!writeAll(file, bytes)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return FileWriteResult::failure(path, reason);
-    }
-    if (!file.commit())
-        return FileWriteResult::failure(path, file.errorString());
+    if (const auto refused = refusedName(path))
+        return *refused;
+    const auto written = writeTemporary(path, bytes, true);
+    if (const auto *failed = std::get_if<FileWriteResult>(&written))
+        return *failed;
+    ::close(std::get<int>(written));
     return FileWriteResult::success();
 }
 
 FileWriteResult writeIfChanged(const QString &path, QByteArrayView bytes)
 {
+    if (const auto refused = refusedName(path))
+        return *refused;
     QFile current(path);
     if (current.size() == bytes.size() && current.open(QIODevice::ReadOnly)
         && current.readAll() == bytes)
         return FileWriteResult::success();
     return write(path, bytes);
+}
+
+QStringList removeStaleTemporaries(const QString &path, std::chrono::seconds minimumAge)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + u'.';
+    static const QRegularExpression ours(QStringLiteral("^[0-9a-f]{8}$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minimumAge.count());
+    const QDir folder = target.absoluteDir();
+    QStringList removed;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || !ours.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        const QFileInfo candidate(folder.filePath(name));
+        if (candidate.isSymLink() || candidate.lastModified().toUTC() > before)
+            continue; // never one of ours, or still being written
+        if (QFile::remove(candidate.absoluteFilePath()))
+            removed << candidate.absoluteFilePath();
+    }
+    return removed;
 }
 
 } // namespace AtomicFile

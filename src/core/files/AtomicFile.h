@@ -6,11 +6,14 @@ class BackgroundSync;
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
 
 // Replaces a file whole: the bytes go to a temporary file beside it, which is renamed over
-// the old one only when everything was written. A web server or browser reading the file
-// meanwhile sees the old or the new content, never half of it, and a failed write leaves
-// the old file as it was.
+// the old one only when everything was written. A name holding a NUL is refused. A web server or
+// browser reading the file meanwhile sees the old or the new content, never half of it, and a
+// failed write leaves the old file as it was.
 namespace AtomicFile {
 
 FileWriteResult write(const QString &path, QByteArrayView bytes);
@@ -25,5 +28,13 @@ FileWriteResult writeIfChanged(const QString &path, QByteArrayView bytes);
 // (the file systems Linux installs by default flush a file renamed over another before the
 // rename, and `sync` flushes it a moment later).
 FileWriteResult write(const QString &path, QByteArrayView bytes, BackgroundSync &sync);
+
+// A writer killed between creating its temporary file and renaming it leaves the temporary
+// file behind. Removes those of `path` (its name, a dot, eight lower-case hex digits: only
+// the names write() makes) that have not changed for minimumAge, so that a writer still at
+// work, another copy of the program say, keeps its own. Returns the files removed.
+inline constexpr std::chrono::minutes staleTemporaryAge{10};
+QStringList removeStaleTemporaries(
+    const QString &path, std::chrono::seconds minimumAge = staleTemporaryAge);
 
 } // namespace AtomicFile

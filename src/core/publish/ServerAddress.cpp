@@ -1,5 +1,7 @@
 #include "ServerAddress.h"
 
+#include "ProtocolText.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -56,7 +58,11 @@ bool isUsableHost(const QString &host)
 
 ServerAddress::Parsed ServerAddress::parse(const QString &serverText)
 {
-    const Split split = splitScheme(serverText.trimmed());
+    const QString text = serverText.trimmed();
+    if (const QString problem = ProtocolText::problem(text, QStringLiteral("The server name"));
+        !problem.isEmpty())
+        return {std::nullopt, problem};
+    const Split split = splitScheme(text);
     const auto protocol = protocolFor(split.scheme);
     if (!protocol)
         return {std::nullopt,

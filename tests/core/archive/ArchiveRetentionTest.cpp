@@ -168,3 +168,36 @@ void ArchiveRetentionTest::limitsThroughTheArchive()
     QCOMPARE(fixture::filesBelow(root),
         QStringList({".vuestrel-archive-index", "2026/03/10/180000.jpg", "2026/03/11/090000.jpg"}));
 }
+
+// The clock was an hour ahead for 31 pictures, then set right: the 8 pictures taken after
+// it are dated before them. Over the size, the pictures taken first go, not the new ones,
+// and the archive ends within its limit.
+void ArchiveRetentionTest::clockSetBack()
+{
+    QTemporaryDir work;
+    const QString root = work.filePath("a");
+    const QString published = work.filePath("cam.jpg");
+    ArchiveOptions o = ArchiveOptions::defaults();
+    o.folder = root;
+    o.keepDays = 0;
+    o.keepMegabytes = 1; // 26 pictures of 40000 bytes
+    const QDateTime ahead(Today, QTime(11, 0));
+    QList<QDateTime> taken;
+    for (int i = 0; i < 31; ++i)
+        taken << ahead.addSecs(i * 60);
+    for (int i = 0; i < 8; ++i)
+        taken << ahead.addSecs(-3600 + 31 * 60 + i * 60);
+    PictureArchive archive;
+    for (const QDateTime &t : taken) {
+        QFile::remove(published); // replaced, as the capture cycle replaces it
+        QVERIFY(fixture::picture(published, 40000, t));
+        const PictureArchive::Result kept = archive.keep(published, o, t);
+        QVERIFY2(kept.ok(), qPrintable(kept.error));
+    }
+    QStringList expected{".vuestrel-archive-index"};
+    for (qsizetype i = 13; i < taken.size(); ++i)
+        expected << nameAt(taken.at(i));
+    expected.sort();
+    QCOMPARE(fixture::filesBelow(root), expected);
+    QCOMPARE(ArchiveIndex::read(root)->totalBytes(), 26 * 40000);
+}

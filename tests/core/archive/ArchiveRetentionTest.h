@@ -15,4 +15,5 @@ private slots:
     void staleIndexIsCorrected();
     void onlyTheOldestFolderIsListed();
     void limitsThroughTheArchive();
+    void clockSetBack();
 };

@@ -3,6 +3,7 @@
 #include "ArchiveFixtures.h"
 
 #include "archive/ArchiveIndex.h"
+#include "archive/ArchivePattern.h"
 #include "archive/PictureArchive.h"
 #include "files/AtomicFile.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -42,6 +45,19 @@ QByteArray contentOf(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Dates a file or folder back, as if what last changed it had happened that much earlier.
+bool dateBack(const QString &path, int seconds)
+{
+    struct stat st
+    { };
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    times[1].tv_sec -= seconds;
+    return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
 }
 
 // The published picture, replaced whole as the capture cycle replaces it.
@@ -231,4 +247,52 @@ void PictureArchiveTest::indexFollowsTheArchive()
     QVERIFY(index);
     QCOMPARE(index->totalFiles(), 4);
     QCOMPARE(index->totalBytes(), 20);
+}
+
+void PictureArchiveTest::indexCatchesUp_data()
+{
+    QTest::addColumn<bool>("oneProcess");
+    QTest::newRow("one process") << true;
+    QTest::newRow("a process a picture") << false;
+}
+
+// The index cannot be written for four cycles (a root that is not writable for a while; a
+// seam, as root may write anywhere). The pictures are archived all the same, and the
+// archive keeps to its size throughout; once the index can be written it matches the
+// folder again.
+void PictureArchiveTest::indexCatchesUp()
+{
+    QFETCH(bool, oneProcess);
+    QTemporaryDir work;
+    const QString root = work.filePath("a");
+    ArchiveOptions o = optionsFor(root);
+    o.keepMegabytes = 1; // three pictures of 300000 bytes
+    const QString index = QDir(root).filePath(ArchiveIndex::fileName());
+    auto archive = std::make_unique<PictureArchive>();
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        if (!oneProcess)
+            archive = std::make_unique<PictureArchive>();
+        const bool unwritable = cycle >= 2 && cycle < 6;
+        PictureArchive::Disk disk = PictureArchive().disk();
+        if (unwritable)
+            disk.replace = [](const QString &path, QByteArrayView) {
+                return FileWriteResult::failure(path, QStringLiteral("Permission denied"));
+            };
+        archive->setDisk(disk);
+        const PictureArchive::Result kept = archive->keep(
+            publish(work, QByteArray(300000, char('a' + cycle))), o, Moment.addSecs(60 * cycle));
+        QVERIFY(QFileInfo::exists(kept.path));
+        QCOMPARE(kept.error.startsWith("Cannot write the archive's index"), unwritable);
+        qint64 bytes = 0;
+        for (const QString &name : fixture::filesBelow(root))
+            bytes += name.startsWith('.') ? 0 : QFileInfo(QDir(root).filePath(name)).size();
+        QVERIFY2(bytes <= 1024 * 1024, qPrintable(QStringLiteral("cycle %1").arg(cycle)));
+        // A minute passes before the next capture.
+        QVERIFY(dateBack(index, 60));
+        QVERIFY(dateBack(QFileInfo(kept.path).path(), 60));
+    }
+    const ArchiveIndex walked = ArchiveIndex::rebuild(root, ArchivePattern(o.pattern));
+    QCOMPARE(ArchiveIndex::read(root)->totalFiles(), walked.totalFiles());
+    QCOMPARE(ArchiveIndex::read(root)->totalBytes(), walked.totalBytes());
+    QCOMPARE(walked.totalFiles(), 3);
 }

@@ -17,4 +17,6 @@ private slots:
     void linkOutsideIsNotFollowed();
     void fullDiskLeavesNoPartialFile();
     void indexFollowsTheArchive();
+    void indexCatchesUp_data();
+    void indexCatchesUp();
 };

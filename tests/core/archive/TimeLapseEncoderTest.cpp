@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <new>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 const QDateTime Start(QDate(2026, 3, 7), QTime(9, 0));
 }
@@ -124,6 +128,125 @@ void TimeLapseEncoderTest::nothingReadableIsAFailure()
     QCOMPARE(r.error, QStringLiteral("None of the 2 pictures could be read"));
     QCOMPARE(r.skipped, 2);
     QVERIFY(!QFileInfo::exists(dir.filePath("out.mp4")));
+}
+
+void TimeLapseEncoderTest::forgedSizeIsSkipped_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("forged"); // a header claiming the size, or a real picture of it
+    // First, it would set the video's size; later, it would be decoded to be scaled.
+    QTest::newRow("forged 40000×40000, first") << 0 << QSize(40000, 40000) << true;
+    QTest::newRow("forged 65535×300, among others") << 3 << QSize(65535, 300) << true;
+    QTest::newRow("9000×120, among others") << 3 << QSize(9000, 120) << false;
+    QTest::newRow("4000×3200, among others") << 3 << QSize(4000, 3200) << false;
+}
+
+// A picture larger than the encoder takes is skipped and counted from its header alone;
+// the others make the video at their own size.
+void TimeLapseEncoderTest::forgedSizeIsSkipped()
+{
+    QFETCH(int, at);
+    QFETCH(QSize, size);
+    QFETCH(bool, forged);
+    QTemporaryDir dir;
+    QStringList pictures;
+    for (int i = 0; i < 6; ++i) {
+        const QDateTime t = Start.addSecs(i);
+        if (i == at)
+            pictures << (forged ? fixture::forgedPicture(dir.path(), t, size)
+                                : fixture::archivedPicture(dir.path(), t, size, i));
+        else
+            pictures << fixture::archivedPicture(dir.path(), t, QSize(160, 120), i);
+    }
+    QVERIFY(!pictures.contains(QString()));
+    std::atomic<bool> cancel = false;
+    const TimeLapseEncoder::Result r
+        = TimeLapseEncoder().encode({pictures, dir.filePath("out.mp4"), "mp4", 24}, cancel);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.skipped, 1);
+    QCOMPARE(r.frames, 5);
+    const auto probed = fixture::probe(dir.filePath("out.mp4"));
+    QCOMPARE(probed.value("width"), QStringLiteral("160"));
+    QCOMPARE(probed.value("height"), QStringLiteral("120"));
+}
+
+void TimeLapseEncoderTest::outOfMemoryLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("whileReading");
+    QTest::newRow("while reading a picture") << true;
+    QTest::newRow("while encoding") << false;
+}
+
+// Memory that runs out in the middle of a run, on the thread that reads the pictures or on
+// the one that encodes, ends the run with a reason: the process lives on (the window runs
+// the encoder in its own), and neither a temporary file nor a partial video stays.
+void TimeLapseEncoderTest::outOfMemoryLeavesNoFile()
+{
+    QFETCH(bool, whileReading);
+    QTemporaryDir dir;
+    QStringList pictures;
+    for (int i = 0; i < 12; ++i)
+        pictures << fixture::archivedPicture(dir.path(), Start.addSecs(i), QSize(160, 120), i);
+    QVERIFY(QDir().mkpath(dir.filePath("out")));
+    const QString out = dir.filePath("out/v.mp4");
+    TimeLapseEncoder encoder;
+    std::atomic<int> read = 0;
+    encoder.setReader([&](const QString &path) {
+        if (whileReading && ++read == 8)
+            throw std::bad_alloc();
+        return fixture::readFile(path);
+    });
+    std::atomic<bool> cancel = false;
+    const TimeLapseEncoder::Result r
+        = encoder.encode({pictures, out, "mp4", 24}, cancel, [&](const auto &p) {
+              QVERIFY(QFileInfo::exists(TimeLapseEncoder::temporaryPath(out)));
+              if (!whileReading && p.done == 6)
+                  throw std::bad_alloc();
+          });
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.startsWith("Not enough memory"), qPrintable(r.error));
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A run killed before it could clean up left its temporary file; the next run into that
+// folder removes it, and only it: a live run's file and the look-alikes stay.
+void TimeLapseEncoderTest::staleTemporariesAreSwept()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    QVERIFY(child > 0);
+    QCOMPARE(::waitpid(child, nullptr, 0), child);
+    const QString dead = QString::number(child);
+    const QString alive = QString::number(::getpid());
+    QTemporaryDir dir;
+    const QStringList stale{".v.mp4." + dead + ".part", ".older one.webm." + dead + ".part"};
+    const QStringList kept{".v.mp4." + alive + ".part", "v.mp4." + dead + ".part",
+        ".v.mp4." + dead + ".part.bak", ".v.mp4." + dead + "x.part", ".v.mp4.0.part",
+        ".notes.txt." + dead + ".part", ".mp4." + dead + ".part", ".link.mp4." + dead + ".part",
+        "v.mp4"};
+    for (const QString &name : stale + kept) {
+        if (!name.startsWith(".link"))
+            QVERIFY(fixture::picture(dir.filePath(name), 10, Start));
+    }
+    QVERIFY(QFile::link(dir.filePath("v.mp4"), dir.filePath(".link.mp4." + dead + ".part")));
+    QVERIFY(QDir().mkpath(dir.filePath(".folder.mp4." + dead + ".part")));
+    QVERIFY(QDir().mkpath(dir.filePath("sub")));
+    QVERIFY(fixture::picture(dir.filePath("sub/.v.mp4." + dead + ".part"), 10, Start));
+    std::atomic<bool> cancel = false;
+    const TimeLapseEncoder::Result r = TimeLapseEncoder().encode(
+        {{fixture::archivedPicture(dir.filePath("in"), Start, QSize(16, 16), 0)},
+            dir.filePath("new.mp4"), "mp4", 24},
+        cancel);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QStringList expected = kept + QStringList{"new.mp4"};
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    expected.sort();
+    left.sort();
+    QCOMPARE(left.join(u'|'), expected.join(u'|'));
+    QVERIFY(QFileInfo(dir.filePath(".folder.mp4." + dead + ".part")).isDir());
+    QVERIFY(QFileInfo::exists(dir.filePath("sub/.v.mp4." + dead + ".part")));
 }
 
 // Days are chosen by the pictures' times; every Nth counts from the first chosen.

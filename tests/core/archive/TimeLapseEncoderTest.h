@@ -3,7 +3,8 @@
 #include <QObject>
 
 // The encoder itself: levels and colours as the ffmpeg command gives them, letterboxing,
-// damaged pictures, cancelling, and the pictures a range of days selects.
+// damaged and forged pictures, cancelling, running out of memory, the temporary files of
+// killed runs, and the pictures a range of days selects.
 class TimeLapseEncoderTest : public QObject
 {
     Q_OBJECT
@@ -14,5 +15,10 @@ private slots:
     void otherSizesAreLetterboxed();
     void cancelLeavesNoFile();
     void nothingReadableIsAFailure();
+    void forgedSizeIsSkipped_data();
+    void forgedSizeIsSkipped();
+    void outOfMemoryLeavesNoFile_data();
+    void outOfMemoryLeavesNoFile();
+    void staleTemporariesAreSwept();
     void selectsDaysAndEveryNth();
 };

@@ -41,6 +41,29 @@ inline QString damagedPicture(const QString &root, const QDateTime &taken)
     return path;
 }
 
+// A real JPEG whose frame header (SOF) claims another size, as a hostile file would: a
+// header read finds the claimed size, and decoding it would allocate for that size.
+inline QString forgedPicture(const QString &root, const QDateTime &taken, QSize claimed)
+{
+    const QString path = archivedPicture(root, taken, QSize(160, 120), 0);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadWrite))
+        return {};
+    QByteArray bytes = f.readAll();
+    const qsizetype sof = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    if (sof < 0 || sof + 9 > bytes.size())
+        return {};
+    bytes[sof + 5] = char(claimed.height() >> 8);
+    bytes[sof + 6] = char(claimed.height() & 0xff);
+    bytes[sof + 7] = char(claimed.width() >> 8);
+    bytes[sof + 8] = char(claimed.width() & 0xff);
+    f.seek(0);
+    f.write(bytes);
+    f.flush();
+    f.setFileTime(taken, QFileDevice::FileModificationTime);
+    return path;
+}
+
 // What ffprobe reads from a video: codec, width, height, frame count (by decoding every
 // frame), pixel format, range and colour space, and duration in seconds.
 inline QHash<QString, QString> probe(const QString &video)

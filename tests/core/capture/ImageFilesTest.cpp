@@ -2,8 +2,10 @@
 
 #include "TestFiles.h"
 #include "capture/ImageFileWriter.h"
+#include "files/AtomicFile.h"
 #include "video/BuiltInPictures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -320,6 +322,61 @@ void ImageFilesTest::repeatedJpegLeavesOnlyTheNewest()
     QVERIFY2(mostOpen <= openBefore + 24, qPrintable(QString::number(mostOpen - openBefore)));
     QCOMPARE(openFiles(), openBefore);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("picture.jpg")});
+}
+
+void ImageFilesTest::nulInTheNameIsRefused_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *f : {"jpg", "bmp", "gif"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+// The system would take the name up to the NUL and write a file of that name.
+void ImageFilesTest::nulInTheNameIsRefused()
+{
+    QFETCH(QString, format);
+    const QString path = m_folder + QStringLiteral("/cam") + QChar(u'\0') + u'.' + format;
+    const FileWriteResult result = saverFor(format)(quarters(), path);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(QStringLiteral("NUL")), qPrintable(result.error));
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+    QVERIFY(!AtomicFile::writeIfChanged(path, "page").ok());
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+}
+
+void ImageFilesTest::leftoversOfKilledWritesAreRemoved_data()
+{
+    QTest::addColumn<QString>("name"); // beside "picture.jpg"
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("ours, stale") << "picture.jpg.0123abcd" << 3600 << true;
+    QTest::newRow("ours, being written") << "picture.jpg.0123abcd" << 5 << false;
+    QTest::newRow("user's backup") << "picture.jpg.bak" << 3600 << false;
+    QTest::newRow("user's old copy") << "picture.jpg.old" << 3600 << false;
+    QTest::newRow("eight letters") << "picture.jpg.backup12" << 3600 << false;
+    QTest::newRow("capital hex") << "picture.jpg.0123ABCD" << 3600 << false;
+    QTest::newRow("nine digits") << "picture.jpg.0123abcd0" << 3600 << false;
+    QTest::newRow("more after it") << "picture.jpg.0123abcd.jpg" << 3600 << false;
+    QTest::newRow("another file's") << "picture.jpeg.0123abcd" << 3600 << false;
+    QTest::newRow("the picture itself") << "picture.jpg" << 3600 << false;
+}
+
+void ImageFilesTest::leftoversOfKilledWritesAreRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, removed);
+    QFile file(m_folder + u'/' + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("half a picture");
+    file.flush(); // or the time set below would be the write's
+    QVERIFY(file.setFileTime(
+        QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    file.close();
+    const QStringList gone
+        = AtomicFile::removeStaleTemporaries(m_folder + QStringLiteral("/picture.jpg"));
+    QCOMPARE(gone.size(), removed ? 1 : 0);
+    QCOMPARE(QFile::exists(file.fileName()), !removed);
 }
 
 void ImageFilesTest::builtInPictures_data()

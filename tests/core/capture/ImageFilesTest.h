@@ -23,6 +23,10 @@ private slots:
     void replacingKeepsPermissions_data();
     void replacingKeepsPermissions();
     void repeatedJpegLeavesOnlyTheNewest();
+    void nulInTheNameIsRefused_data();
+    void nulInTheNameIsRefused();
+    void leftoversOfKilledWritesAreRemoved_data();
+    void leftoversOfKilledWritesAreRemoved();
     void builtInPictures_data();
     void builtInPictures();
 

@@ -1,5 +1,6 @@
 #include "ProgramTest.h"
 
+#include "program/CoreDumps.h"
 #include "program/DateTimeText.h"
 #include "program/ProgramData.h"
 #include "program/StartupSequence.h"
@@ -10,6 +11,10 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void ProgramTest::generalDate_data()
 {
@@ -169,4 +174,36 @@ void ProgramTest::installedCopyWritesOnlyToUserData()
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), QByteArray("packaged shutter"));
     QCOMPARE(QDir(bin).isEmpty(), true);
+}
+
+void ProgramTest::coreDumpsForbiddenUnlessAllowed_data()
+{
+    QTest::addColumn<QByteArray>("allow"); // the variable's value; null: not set
+    QTest::addColumn<int>("dumpable");
+    QTest::newRow("not set") << QByteArray() << 0;
+    QTest::newRow("asked for") << QByteArray("1") << 1;
+    QTest::newRow("other value") << QByteArray("yes") << 0;
+}
+
+// In a child, as each program calls it first thing, so that the test process itself stays
+// as it was.
+void ProgramTest::coreDumpsForbiddenUnlessAllowed()
+{
+    QFETCH(QByteArray, allow);
+    QFETCH(int, dumpable);
+    QCOMPARE(::prctl(PR_GET_DUMPABLE), 1);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (allow.isNull())
+            ::unsetenv(CoreDumps::AllowVariable);
+        else
+            ::setenv(CoreDumps::AllowVariable, allow.constData(), 1);
+        CoreDumps::forbidUnlessAllowed();
+        ::_exit(::prctl(PR_GET_DUMPABLE));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), dumpable);
 }

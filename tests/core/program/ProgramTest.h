@@ -15,4 +15,6 @@ private slots:
     void workingFolderFallsBackToUserData();
     void defaultSoundsAreCopiedOnce();
     void installedCopyWritesOnlyToUserData();
+    void coreDumpsForbiddenUnlessAllowed_data();
+    void coreDumpsForbiddenUnlessAllowed();
 };

@@ -324,6 +324,82 @@ void FtpClientTest::refusedRenameKeepsPublishedPicture()
     }
 }
 
+// A line break in a text that goes into a command would end that command and send the rest
+// as one of its own; a NUL would cut the text short. Nothing is sent: the login texts are
+// refused before connecting, the names before the upload, and the reason keeps the password.
+void FtpClientTest::lineBreakOrNulNeverSent_data()
+{
+    QTest::addColumn<QString>("serverForm");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("remoteFile");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("connects"); // the login itself is fine
+
+    const QString user = QString::fromLatin1(FtpServerProcess::user);
+    const QString password = QString::fromLatin1(FtpServerProcess::password);
+    const QString file = QStringLiteral("cam.jpg");
+    const QString lineBreak = QStringLiteral(" contains a line break (CR or LF)");
+    const QString nul = QStringLiteral(" contains a NUL character");
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString reason;
+    } breaks[]
+        = {{"CR LF", QStringLiteral("\r\n"), lineBreak}, {"LF", QStringLiteral("\n"), lineBreak},
+            {"CR", QStringLiteral("\r"), lineBreak}, {"NUL", QString(QChar(u'\0')), nul}};
+    const QString command = QStringLiteral("DELE victim.txt");
+    for (const auto &b : breaks) {
+        QTest::addRow("password %s", b.name) << "%1" << user << password + b.text + command << "/"
+                                             << file << "The password" + b.reason << false;
+        QTest::addRow("user %s", b.name) << "%1" << user + b.text + command << password << "/"
+                                         << file << "The user name" + b.reason << false;
+    }
+    QTest::newRow("SFTP user LF") << "sftp://%1" << user + "\n" + command << password << "/" << file
+                                  << "The user name" + lineBreak << false;
+    QTest::newRow("folder CR LF") << "%1" << user << password << "/a\r\n" + command + "\r\n/"
+                                  << file << "The server folder or file name" + lineBreak << true;
+    QTest::newRow("folder NUL") << "%1" << user << password << QString("/a") + QChar(u'\0') + "b/"
+                                << file << "The server folder or file name" + nul << true;
+    QTest::newRow("file NUL") << "%1" << user << password << "/" << file + QChar(u'\0') + ".php"
+                              << "The server folder or file name" + nul << true;
+}
+
+void FtpClientTest::lineBreakOrNulNeverSent()
+{
+    QFETCH(QString, serverForm);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, folder);
+    QFETCH(QString, remoteFile);
+    QFETCH(QString, reason);
+    QFETCH(bool, connects);
+    FtpServerProcess server;
+    REQUIRE_SERVER(server);
+    QVERIFY(writeFile(server.login() + QStringLiteral("/victim.txt"), "keep me"));
+    LocalPicture local(pictureBytes(2000));
+    FtpClient client;
+    client.HostName(serverForm.arg(server.address()));
+    client.UserName(user);
+    client.UserPassword(password);
+    TransferResult result = client.Connect();
+    QCOMPARE(result.ok(), connects);
+    if (result.ok())
+        result = put(client, folder, local.path, remoteFile);
+
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.startsWith(reason), qPrintable(result.error));
+    QVERIFY2(!result.error.contains(QLatin1String(FtpServerProcess::password))
+            && !result.error.contains(QLatin1String("DELE")),
+        qPrintable(result.error));
+    if (!connects)
+        QCOMPARE(server.commands(), QStringList());
+    QCOMPARE(changesTo(server.commands()), QStringList());
+    QCOMPARE(filesBelow(server.root()), QStringList{"login/victim.txt"});
+}
+
 void FtpClientTest::unusableServerTextFailsAtConnect_data()
 {
     QTest::addColumn<QString>("serverText");
@@ -338,6 +414,8 @@ void FtpClientTest::unusableServerTextFailsAtConnect_data()
                                << "Invalid port \"ftp\"";
     QTest::newRow("user in host") << "me@127.0.0.1"
                                   << "No usable server name";
+    QTest::newRow("NUL in host") << QString("127.0.0.1") + QChar(u'\0') + ".example"
+                                 << "The server name contains a NUL character";
 }
 
 void FtpClientTest::unusableServerTextFailsAtConnect()

@@ -19,6 +19,8 @@ private slots:
     void missingFolderFailsAtPutFile();
     void refusedRenameKeepsPublishedPicture_data();
     void refusedRenameKeepsPublishedPicture();
+    void lineBreakOrNulNeverSent_data();
+    void lineBreakOrNulNeverSent();
     void unusableServerTextFailsAtConnect_data();
     void unusableServerTextFailsAtConnect();
     void closedPortFailsAtConnect();

@@ -153,6 +153,31 @@ void S3PutRequestTest::bucketAndKey_data()
                                        << ""
                                        << ""
                                        << "";
+    // libcurl would resolve these in the URL and store somewhere else.
+    QTest::newRow("dot-dot in folder") << "/cam/../other/"
+                                       << "a.jpg"
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("dot-dot as bucket") << "/.."
+                                       << "a.jpg"
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("dot-dot as file") << "/cam/"
+                                     << ".."
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("dots in names") << "/cam/..x/"
+                                   << "a..jpg"
+                                   << "cam"
+                                   << "..x/a..jpg"
+                                   << "/cam/..x/a..jpg";
+    QTest::newRow("NUL in file") << "/cam/" << QString("a.jpg") + QChar(u'\0') + ".php"
+                                 << ""
+                                 << ""
+                                 << "";
 }
 
 void S3PutRequestTest::bucketAndKey()
@@ -221,6 +246,7 @@ void S3PutRequestTest::unusableEndpoint_data()
     QTest::newRow("bad port") << "s3://host:99999" << true;
     QTest::newRow("unknown option") << "s3://host?style=virtual" << true;
     QTest::newRow("bad region") << "s3://host?region=a/b" << true;
+    QTest::newRow("NUL in host") << QString("s3://127.0.0.1") + QChar(u'\0') + ".example" << true;
 }
 
 void S3PutRequestTest::unusableEndpoint()

@@ -57,11 +57,11 @@ QString objectPath(const QString &key)
     return u'/' + Bucket + u'/' + S3PutRequest::encodeKey(key);
 }
 
-// The keys the bucket lists under a prefix, decoded by the gateway itself.
-QStringList listedKeys(const QString &prefix)
+// The keys a bucket lists under a prefix, decoded by the gateway itself.
+QStringList listedKeys(const QString &prefix, const QString &bucket = Bucket)
 {
     const S3TestClient::Reply list = S3TestClient::request(QStringLiteral("GET"), gatewayUrl(),
-        u'/' + Bucket + QStringLiteral("?prefix=")
+        u'/' + bucket + QStringLiteral("?prefix=")
             + QString::fromLatin1(QUrl::toPercentEncoding(prefix)),
         true);
     static const QRegularExpression key(QStringLiteral("<Key>([^<]*)</Key>"));
@@ -174,6 +174,81 @@ void S3UploadTest::failuresCarryServiceCode()
     QCOMPARE(done.outcome.failedStep, UploadOutcome::Step::PutFile);
     QVERIFY2(done.outcome.result.error.contains(expected), qPrintable(done.outcome.result.error));
     QVERIFY(!done.outcome.result.error.contains(secret));
+}
+
+// The access key goes into the Authorization header, where a line break would end it and
+// start a header of the sender's choosing; a NUL would cut the key short. Neither key is sent
+// at all then, and the reason never quotes the secret.
+void S3UploadTest::lineBreakInKeysNeverSent_data()
+{
+    QTest::addColumn<QString>("accessKey");
+    QTest::addColumn<QString>("secretKey");
+    QTest::addColumn<QString>("reason");
+    const QString access = RadosGatewayProcess::accessKey();
+    const QString secret = RadosGatewayProcess::secretKey();
+    const QString header = QStringLiteral("X-Injected-By-Key: yes");
+    QTest::newRow("access key CR LF")
+        << access + "\r\n" + header << secret << "The access key contains a line break (CR or LF)";
+    QTest::newRow("access key NUL")
+        << access + QChar(u'\0') + header << secret << "The access key contains a NUL character";
+    QTest::newRow("secret key LF")
+        << access << secret + "\n" + header << "The secret key contains a line break (CR or LF)";
+    QTest::newRow("secret key NUL")
+        << access << secret + QChar(u'\0') + header << "The secret key contains a NUL character";
+}
+
+void S3UploadTest::lineBreakInKeysNeverSent()
+{
+    QFETCH(QString, accessKey);
+    QFETCH(QString, secretKey);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pic.jpg"));
+    QVERIFY(writeFile(file, pictureBytes(2000)));
+    UploadRequest request = requestFor(file, QStringLiteral("x.jpg"));
+    request.remoteDirectory = QStringLiteral("/cam/injected/");
+    request.userName = accessKey;
+    request.userPassword = secretKey;
+    SchemeUploader uploader(limits(std::chrono::seconds(5), std::chrono::seconds(10)));
+    const Upload done = upload(uploader, request);
+
+    QVERIFY(!done.sent);
+    QCOMPARE(done.outcome.failedStep, UploadOutcome::Step::Connect);
+    QCOMPARE(done.outcome.result.replyCode, 0L); // no request, so no reply
+    QVERIFY2(done.outcome.result.error.startsWith(reason), qPrintable(done.outcome.result.error));
+    QVERIFY2(!done.outcome.result.error.contains(RadosGatewayProcess::secretKey()),
+        qPrintable(done.outcome.result.error));
+    QCOMPARE(listedKeys(QStringLiteral("injected/")), QStringList());
+}
+
+// libcurl resolves "." and ".." in the URL's path, so the picture would land in another bucket
+// than the one the messages name.
+void S3UploadTest::dotSegmentsInFolderRefused_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("parent") << "/cam/../other/";
+    QTest::newRow("current") << "/./other/";
+}
+
+void S3UploadTest::dotSegmentsInFolderRefused()
+{
+    QFETCH(QString, folder);
+    const QString other = QStringLiteral("other");
+    QVERIFY(S3TestClient::makeBucket(gatewayUrl(), other));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pic.jpg"));
+    QVERIFY(writeFile(file, pictureBytes(2000)));
+    UploadRequest request = requestFor(file, QStringLiteral("dots.jpg"));
+    request.remoteDirectory = folder;
+    SchemeUploader uploader(limits(std::chrono::seconds(5), std::chrono::seconds(10)));
+    const Upload done = upload(uploader, request);
+
+    QVERIFY(!done.sent);
+    QCOMPARE(done.outcome.failedStep, UploadOutcome::Step::PutFile);
+    QVERIFY2(done.outcome.result.error.contains(
+                 QStringLiteral("The folder \"%1\" has a \".\" or \"..\" part").arg(folder)),
+        qPrintable(done.outcome.result.error));
+    QCOMPARE(listedKeys(QString(), other), QStringList());
 }
 
 void S3UploadTest::keysStoredUnderTheirNames_data()

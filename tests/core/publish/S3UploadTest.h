@@ -14,6 +14,10 @@ private slots:
     void publicOnlyWhenTicked();
     void failuresCarryServiceCode_data();
     void failuresCarryServiceCode();
+    void lineBreakInKeysNeverSent_data();
+    void lineBreakInKeysNeverSent();
+    void dotSegmentsInFolderRefused_data();
+    void dotSegmentsInFolderRefused();
     void keysStoredUnderTheirNames_data();
     void keysStoredUnderTheirNames();
     void readerNeverSeesPartialPicture();

@@ -6,10 +6,11 @@
 #include "S3UploadTest.h"
 #include "SftpTest.h"
 #include "SshKnownHostsTest.h"
+#include "TestServersTest.h"
 #include "UploadJobTest.h"
 #include "VideoPublishingTest.h"
 
 #include <QCoreApplication>
 
 VD_TEST_MAIN(QCoreApplication, OnlinePageAddressTest, S3PutRequestTest, S3UploadTest, FtpClientTest,
-    UploadJobTest, SftpTest, SshKnownHostsTest, VideoPublishingTest)
+    UploadJobTest, SftpTest, SshKnownHostsTest, VideoPublishingTest, TestServersTest)

@@ -2,6 +2,7 @@
 
 #include "RemoteTarget.h"
 #include "publish/CurlSession.h"
+#include "publish/ProtocolText.h"
 #include "publish/ssh/SftpPosixRename.h"
 #include "publish/ssh/SshKnownHosts.h"
 
@@ -77,6 +78,15 @@ bool wantsTls(const QString &serverText)
     return words.match(serverText).hasMatch();
 }
 
+// The user and password go into the USER and PASS lines of FTP; for SFTP the same rule keeps
+// the two protocols alike.
+QString loginProblem(const QString &user, const QString &password)
+{
+    const QString userProblem = ProtocolText::problem(user, QStringLiteral("The user name"));
+    return userProblem.isEmpty() ? ProtocolText::problem(password, QStringLiteral("The password"))
+                                 : userProblem;
+}
+
 } // namespace
 
 FtpClient::FtpClient(TransferLimits limits)
@@ -93,6 +103,8 @@ TransferResult FtpClient::Connect()
     const ServerAddress::Parsed parsed = ServerAddress::parse(m_hostName);
     if (!parsed.address)
         return TransferResult::failure(parsed.error);
+    if (const QString problem = loginProblem(m_userName, m_password); !problem.isEmpty())
+        return TransferResult::failure(problem);
     m_server = parsed.address;
     if (m_server->protocol == ServerAddress::Protocol::Sftp)
         return logInOverSsh();

@@ -1,5 +1,7 @@
 #include "RemoteTarget.h"
 
+#include "publish/ProtocolText.h"
+
 #include <QUrl>
 
 namespace {
@@ -35,12 +37,11 @@ QString sftpQuoted(QString path)
 RemoteTarget::Made RemoteTarget::make(
     ServerAddress::Protocol protocol, const QString &folder, const QString &remoteFile)
 {
-    static const QString lineBreaks = QStringLiteral("\r\n");
     const QString path = joined(folder, remoteFile);
-    for (const QChar c : path)
-        if (c == u'\0' || lineBreaks.contains(c))
-            return {std::nullopt,
-                QStringLiteral("The server folder or file name contains a line break")};
+    if (const QString problem
+        = ProtocolText::problem(path, QStringLiteral("The server folder or file name"));
+        !problem.isEmpty())
+        return {std::nullopt, problem};
     const qsizetype slash = path.lastIndexOf(u'/');
     RemoteTarget target;
     target.m_protocol = protocol;

@@ -1,6 +1,7 @@
 #include "S3Endpoint.h"
 
 #include "S3PutRequest.h"
+#include "publish/ProtocolText.h"
 
 #include <QRegularExpression>
 
@@ -47,6 +48,9 @@ bool S3Endpoint::isS3(const QString &serverText)
 S3Endpoint::Parsed S3Endpoint::parse(const QString &serverText)
 {
     const QString text = serverText.trimmed();
+    if (const QString problem = ProtocolText::problem(text, QStringLiteral("The server name"));
+        !problem.isEmpty())
+        return {std::nullopt, problem};
     const QRegularExpressionMatch scheme = schemePattern().match(text);
     if (!scheme.hasMatch())
         return {std::nullopt, QStringLiteral("\"%1\" is not an s3:// server").arg(serverText)};

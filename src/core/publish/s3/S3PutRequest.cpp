@@ -1,16 +1,41 @@
 #include "S3PutRequest.h"
 
+#include "publish/ProtocolText.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
+namespace {
+
+// libcurl resolves "." and ".." in a URL's path before sending it, as a browser does: the
+// object would land in another bucket or under another prefix than the messages name.
+bool isDotSegment(const QString &part)
+{
+    return part == u"." || part == u"..";
+}
+
+} // namespace
+
 S3PutRequest::Made S3PutRequest::make(const QString &folder, const QString &remoteFile)
 {
+    if (const QString problem = ProtocolText::problem(
+            folder + remoteFile, QStringLiteral("The server folder or file name"));
+        !problem.isEmpty())
+        return {std::nullopt, problem};
     const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return {std::nullopt,
             QStringLiteral("The folder must name the bucket, as in /bucket/ or /bucket/prefix/")};
-    if (remoteFile.isEmpty() || remoteFile.contains(u'/'))
+    if (std::any_of(parts.begin(), parts.end(), isDotSegment))
+        return {std::nullopt,
+            QStringLiteral("The folder \"%1\" has a \".\" or \"..\" part, which would store the "
+                           "picture somewhere else; name the bucket and prefix without them, as "
+                           "in /bucket/prefix/")
+                .arg(folder)};
+    if (remoteFile.isEmpty() || remoteFile.contains(u'/') || isDotSegment(remoteFile))
         return {std::nullopt, QStringLiteral("\"%1\" is not a file name").arg(remoteFile)};
     S3PutRequest request;
     request.m_bucket = parts.first();

@@ -1,5 +1,7 @@
 #include "S3Uploader.h"
 
+#include "publish/ProtocolText.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,6 +22,8 @@ UploadOutcome S3Uploader::run(
                 QStringLiteral("%1 needs the access key as the user and the secret key as the "
                                "password")
                     .arg(parsed.endpoint->displayName()))};
+    if (const QString problem = keysProblem(request); !problem.isEmpty())
+        return {.failedStep = Step::Connect, .result = TransferResult::failure(problem)};
     if ((aborted && aborted()) || m_client.aborted())
         return {.failedStep = Step::PutFile,
             .result = TransferResult::failure(QStringLiteral("Upload cancelled"))};
@@ -39,6 +43,17 @@ UploadOutcome S3Uploader::run(
     if (sent)
         sent();
     return {};
+}
+
+// The access key goes into the Authorization header. The secret key is never sent, but it
+// follows the same rule as every password, so a pasted line break is caught at once.
+QString S3Uploader::keysProblem(const UploadRequest &request)
+{
+    const QString access
+        = ProtocolText::problem(request.userName, QStringLiteral("The access key"));
+    return access.isEmpty()
+        ? ProtocolText::problem(request.userPassword, QStringLiteral("The secret key"))
+        : access;
 }
 
 // The whole file is signed, so it is read before anything is sent.

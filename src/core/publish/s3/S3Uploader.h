@@ -18,6 +18,7 @@ public:
     void abortWhen(const std::atomic_bool *flag) override { m_client.abortWhen(flag); }
 
 private:
+    static QString keysProblem(const UploadRequest &request);
     static TransferResult readObject(const UploadRequest &request, S3Client::Object &object);
 
     S3Client m_client;

@@ -1,0 +1,46 @@
+#include "TestServersTest.h"
+
+#include "FtpServerProcess.h"
+#include "LoopbackListeners.h"
+#include "RadosGatewayProcess.h"
+#include "SshServerProcess.h"
+
+#include <QTest>
+
+namespace {
+
+void expectLoopbackOnly(const QList<qint64> &pids)
+{
+    const QStringList wide = LoopbackListeners::outside(pids);
+    QVERIFY2(wide.isEmpty(),
+        qPrintable(
+            QStringLiteral("listening beyond loopback: ") + wide.join(QStringLiteral("; "))));
+}
+
+} // namespace
+
+void TestServersTest::ftpServerListensOnLoopbackOnly()
+{
+    FtpServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    expectLoopbackOnly({server.pid()});
+}
+
+void TestServersTest::sshServerListensOnLoopbackOnly()
+{
+    if (!SshServerProcess::whyUnusable().isEmpty())
+        QSKIP(qPrintable(SshServerProcess::whyUnusable()));
+    SshServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    expectLoopbackOnly({server.pid()});
+}
+
+// The Ceph daemons bind more than the gateway's one port (the OSD alone opens six).
+void TestServersTest::gatewayListensOnLoopbackOnly()
+{
+    RadosGatewayProcess *gateway = RadosGatewayProcess::shared();
+    if (!gateway)
+        QSKIP(qPrintable(RadosGatewayProcess::whyUnusable()));
+    QCOMPARE(gateway->pids().size(), 3);
+    expectLoopbackOnly(gateway->pids());
+}
