@@ -5,6 +5,7 @@
 #include "commands/OnlineUpdate.h"
 #include "program/ProgramState.h"
 #include "publish/TransferLimits.h"
+#include "schedule/Countdown.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -164,10 +165,10 @@ private:
     void fillFontList();
 
     // frmMainCountdown.cpp
-    bool countdownRunning() const;
+    void startCountdown();
+    void stopCountdown(const QString &line);
     void pauseCountdown();
     void resumeCountdown();
-    void stopAfterSingleShot();
     void showTimeLeftInCaption();
 
     // frmMainCapture.cpp
@@ -208,6 +209,7 @@ private:
     std::unique_ptr<Ui::frmMain> ui;
     Options m_options;
     ProgramState m_state;
+    Countdown m_countdown{m_state.Interval, m_state.SecondsLeft};
     StatusLogModel *m_statusLog;
     QTimer m_timer1;
     QImage m_canvas; // Picture1: the picture of the last hand-over
@@ -221,7 +223,6 @@ private:
     Sounds *m_sounds;
     bool m_cycleRunning = false;
     bool m_capturePending = false; // a Capture request that came during a cycle
-    bool m_countdownPaused = false; // by a Capture click, until its cycle ends
     std::optional<QSize> m_frameSizeBefore; // a frame-size change waiting for the cycle's end
     bool m_shutDown = false;
     bool m_keyringReachable = true;

@@ -1,38 +1,30 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "schedule/Countdown.h"
 #include "schedule/CountdownText.h"
 
 using CountdownText::ShowMinutes;
 
 void frmMain::SetTime(qint32 seconds)
 {
-    m_state.SecondsLeft = seconds;
-    m_state.Interval = seconds;
+    m_countdown.set(seconds);
     ui->txtTime->setText(ShowMinutes(seconds));
 }
 
-// The button's caption is the run state: "Start" means stopped.
 void frmMain::cmdStart_Click()
 {
-    if (!countdownRunning()) {
-        ui->cmdStart->setText(QStringLiteral("Stop"));
-        m_timer1.start();
-        ui->txtTime->setEnabled(false);
-        UpdateStatus(QStringLiteral("Countdown started ..."));
-    } else {
-        ui->cmdStart->setText(QStringLiteral("Start"));
-        m_timer1.stop();
-        ui->txtTime->setEnabled(true);
-        UpdateStatus(QStringLiteral("Countdown stopped."));
-    }
+    if (m_countdown.running())
+        stopCountdown(QStringLiteral("Countdown stopped."));
+    else
+        startCountdown();
 }
 
+// Both reload the countdown and leave it stopped.
 void frmMain::cmdReset_Click()
 {
     SetTime(m_state.Interval);
-    ui->cmdStart->setText(QStringLiteral("Stop"));
-    cmdStart_Click();
+    stopCountdown(QStringLiteral("Countdown stopped."));
 }
 
 void frmMain::cmbInterval_Click()
@@ -40,57 +32,59 @@ void frmMain::cmbInterval_Click()
     if (ui->cmbInterval->currentIndex() < 0)
         return;
     SetTime(CountdownText::ConvertMinutesToSeconds(ui->cmbInterval->currentText()));
-    ui->cmdStart->setText(QStringLiteral("Stop"));
-    cmdStart_Click();
+    stopCountdown(QStringLiteral("Countdown stopped."));
 }
 
 void frmMain::Timer1_Timer()
 {
-    if (m_cycleRunning)
-        return; // fell due while a capture is under way: dropped, never nested
-    --m_state.SecondsLeft;
+    const Countdown::Tick tick = m_countdown.tick(m_cycleRunning);
+    if (tick.dropped)
+        return;
     ui->txtTime->setText(ShowMinutes(m_state.SecondsLeft));
-    if (m_state.SecondsLeft == 5) {
+    if (tick.warn) {
         UpdateStatus(QStringLiteral("Image transfer in 5 seconds ..."));
         if (ui->chkSilent->value() == 0)
             PlayWarningSound();
     }
-    if (m_state.SecondsLeft <= 0) {
+    if (tick.capture) {
         runCycle();
         SetTime(m_state.Interval);
         if (ui->chkSingleShot->value() == 1)
-            stopAfterSingleShot();
+            stopCountdown(QStringLiteral("Transfers stopped."));
     }
     showTimeLeftInCaption();
 }
 
-bool frmMain::countdownRunning() const
+void frmMain::startCountdown()
 {
-    return ui->cmdStart->text() == QLatin1String("Stop");
+    m_countdown.start();
+    ui->cmdStart->setText(QStringLiteral("Stop"));
+    m_timer1.start();
+    ui->txtTime->setEnabled(false);
+    UpdateStatus(QStringLiteral("Countdown started ..."));
+}
+
+void frmMain::stopCountdown(const QString &line)
+{
+    m_countdown.stop();
+    ui->cmdStart->setText(QStringLiteral("Start"));
+    m_timer1.stop();
+    ui->txtTime->setEnabled(true);
+    UpdateStatus(line);
 }
 
 // A Capture click holds the countdown still during its cycle; whatever the user does to the
 // countdown meanwhile (Start, Stop, Reset, another interval) is what holds afterwards.
 void frmMain::pauseCountdown()
 {
-    m_countdownPaused = true;
+    m_countdown.pause();
     m_timer1.stop();
 }
 
 void frmMain::resumeCountdown()
 {
-    if (!std::exchange(m_countdownPaused, false))
-        return;
-    if (countdownRunning() && !m_timer1.isActive())
+    if (m_countdown.resume() && !m_timer1.isActive())
         m_timer1.start();
-}
-
-void frmMain::stopAfterSingleShot()
-{
-    UpdateStatus(QStringLiteral("Transfers stopped."));
-    m_timer1.stop();
-    ui->txtTime->setEnabled(true);
-    ui->cmdStart->setText(QStringLiteral("Start"));
 }
 
 void frmMain::showTimeLeftInCaption()
