@@ -4,6 +4,7 @@
 #include "ArchiveRetention.h"
 
 #include "files/AtomicFile.h"
+#include "files/PartFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,21 +49,6 @@ FileWriteResult writeNew(const QString &path, QByteArrayView bytes)
         return FileWriteResult::failure(path, reason);
     }
     return FileWriteResult::success();
-}
-
-// rename(2) that never replaces: where the filesystem cannot promise that, a file already
-// there is checked for first.
-int renameNew(const QString &from, const QString &to)
-{
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (QFileInfo::exists(to))
-        return EEXIST;
-    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
 }
 
 bool insideFolder(const QString &folder, const QString &root)
@@ -228,9 +214,7 @@ QString PictureArchive::copyIn(const QString &source, const QString &target, Res
         return QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
     const QByteArray bytes = in.readAll();
     const QDateTime taken = QFileInfo(in).lastModified();
-    const QFileInfo t(target);
-    const QString temporary
-        = t.dir().filePath(QStringLiteral(".%1.%2.part").arg(t.fileName()).arg(::getpid()));
+    const QString temporary = PartFile::pathFor(target);
     QFile::remove(temporary); // left by a run of this process id that was cut off
     if (const FileWriteResult written = m_disk.write(temporary, bytes); !written.ok()) {
         QFile::remove(temporary); // a full disk may have taken part of it
@@ -249,7 +233,7 @@ QString PictureArchive::moveInto(const QString &temporary, const QString &target
 {
     for (int n = 0; n < maxSameSecond; ++n) {
         const QString candidate = ArchivePattern::numbered(target, n);
-        const int error = renameNew(temporary, candidate);
+        const int error = PartFile::placeNew(temporary, candidate);
         if (error == 0) {
             out.path = candidate;
             return {};

@@ -1,8 +1,9 @@
 #include "TimeLapseEncoder.h"
 
-#include "StalePartFiles.h"
 #include "TimeLapseFrames.h"
 #include "VideoWriter.h"
+
+#include "files/PartFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,26 +13,16 @@
 #include <system_error>
 #include <unistd.h>
 
-QString TimeLapseEncoder::temporaryPath(const QString &output)
-{
-    const QFileInfo out(output);
-    return out.dir().filePath(
-        QStringLiteral(".%1.%2.part").arg(out.fileName()).arg(qint64(::getpid())));
-}
-
 TimeLapseEncoder::Result TimeLapseEncoder::encode(
     const Request &request, const std::atomic<bool> &cancel, const ProgressReport &progress)
 {
-    const QString temporary = temporaryPath(request.output);
+    const QString temporary = PartFile::pathFor(request.output);
     Result result;
     try {
         removeStaleTemporaries(request.output);
         result = run(request, temporary, cancel, progress);
-        if (result.ok() && !QFile::rename(temporary, request.output)) {
-            QFile::remove(request.output); // rename does not replace an older video
-            if (!QFile::rename(temporary, request.output))
-                result.error = QStringLiteral("Cannot write %1").arg(request.output);
-        }
+        if (result.ok() && !PartFile::replace(temporary, request.output))
+            result.error = QStringLiteral("Cannot write %1").arg(request.output);
     } catch (const std::bad_alloc &) {
         result = {};
         result.error = QStringLiteral("Not enough memory to make the video");
@@ -49,7 +40,7 @@ TimeLapseEncoder::Result TimeLapseEncoder::encode(
 // ".NAME.webm.PID.part", whatever NAME: a run killed for any output in this folder left it.
 void TimeLapseEncoder::removeStaleTemporaries(const QString &output)
 {
-    StalePartFiles::remove(
+    PartFile::removeStale(
         QFileInfo(output).path(), {QStringLiteral(".mp4"), QStringLiteral(".webm")});
 }
 

@@ -49,7 +49,6 @@ public:
     Result encode(const Request &request, const std::atomic<bool> &cancel,
         const ProgressReport &progress = {});
 
-    static QString temporaryPath(const QString &output);
     // How the pictures are read; replaceable in tests to fail as a full memory would.
     void setReader(Reader read) { m_read = std::move(read); }
 

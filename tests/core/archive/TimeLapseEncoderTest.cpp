@@ -6,6 +6,7 @@
 #include "archive/ArchiveOptions.h"
 #include "archive/TimeLapseEncoder.h"
 #include "archive/TimeLapseSelection.h"
+#include "files/PartFile.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -200,7 +201,7 @@ void TimeLapseEncoderTest::outOfMemoryLeavesNoFile()
     std::atomic<bool> cancel = false;
     const TimeLapseEncoder::Result r
         = encoder.encode({pictures, out, "mp4", 24}, cancel, [&](const auto &p) {
-              QVERIFY(QFileInfo::exists(TimeLapseEncoder::temporaryPath(out)));
+              QVERIFY(QFileInfo::exists(PartFile::pathFor(out)));
               if (!whileReading && p.done == 6)
                   throw std::bad_alloc();
           });

@@ -1,16 +1,19 @@
-#include "StalePartFiles.h"
+#include "PartFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
-namespace StalePartFiles {
+namespace PartFile {
 
 namespace {
 
@@ -23,6 +26,34 @@ bool processGone(qint64 pid)
 }
 
 } // namespace
+
+QString pathFor(const QString &target)
+{
+    const QFileInfo t(target);
+    return t.dir().filePath(
+        QStringLiteral(".%1.%2.part").arg(t.fileName()).arg(qint64(::getpid())));
+}
+
+bool replace(const QString &part, const QString &target)
+{
+    return ::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData())
+        == 0;
+}
+
+// rename(2) that never replaces: where the filesystem cannot promise that, a file already
+// there is checked for first.
+int placeNew(const QString &part, const QString &target)
+{
+    const QByteArray a = QFile::encodeName(part);
+    const QByteArray b = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (QFileInfo::exists(target))
+        return EEXIST;
+    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
+}
 
 bool matches(const QString &fileName, const QStringList &suffixes, qint64 *pid)
 {
@@ -38,7 +69,7 @@ bool matches(const QString &fileName, const QStringList &suffixes, qint64 *pid)
     return ours;
 }
 
-int remove(const QString &folder, const QStringList &suffixes)
+int removeStale(const QString &folder, const QStringList &suffixes)
 {
     const QDir dir(folder);
     const auto filters = QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot;
@@ -52,4 +83,4 @@ int remove(const QString &folder, const QStringList &suffixes)
     return removed;
 }
 
-} // namespace StalePartFiles
+} // namespace PartFile
