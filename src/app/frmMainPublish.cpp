@@ -86,14 +86,9 @@ void frmMain::showFtpError(const QString &reason)
     }
     ++m_failuresInBox;
     // The reason tells a wrong password from a missing folder.
-    QString detail = QStringLiteral("%1\n\nFailed uploads since this message appeared: %2")
-                         .arg(DisplayText::escaped(reason))
-                         .arg(m_failuresInBox);
-    if (PictureUpload::serverIsPlaceholder(ui->txtServer->text()))
-        detail.prepend(QStringLiteral("The server is still the example \"%1\" that came with "
-                                      "the program: set your own under Web Site / Capture "
-                                      "Settings.\n\n")
-                           .arg(DisplayText::escaped(ui->txtServer->text())));
+    const QString detail = QStringLiteral("%1\n\nFailed uploads since this message appeared: %2")
+                               .arg(DisplayText::escaped(reason))
+                               .arg(m_failuresInBox);
     m_ftpErrorBox->setDetailedText(detail);
     m_ftpErrorBox->show();
 }

@@ -174,17 +174,21 @@ void MenuCommandsTest::silentServerIsGivenUpWhileTheWindowRuns()
     QVERIFY(!f.log().contains("Captured image sent to server!"));
 }
 
-// The example server of a fresh installation is tried as any other, and the box says that
-// it is still the example.
-void MenuCommandsTest::placeholderServerIsNamedInTheBox()
+// The example server of a fresh installation gets no attempt, as with the headless command:
+// one line says how to set a server, and no error box stands over the window.
+void MenuCommandsTest::placeholderServerIsNotTried()
 {
     WindowFixture f(true, {});
+    QCOMPARE(f.find<QLineEdit>("txtServer")->text(), QString("ftp.example.com"));
+    QCOMPARE(f.find<ToggleCheckBox>("chkEnableFTP")->value(), 1);
     f.find<QPushButton>("cmdSend")->click();
     QVERIFY(f.waitForCycleEnd());
-    QCOMPARE(ftpErrorBoxes(f).size(), 1);
-    const QString detail = ftpErrorBoxes(f).first().section('|', 2);
-    QVERIFY2(detail.startsWith("The server is still the example \"ftp.example.com\""),
-        qPrintable(detail));
+    QVERIFY(ftpErrorBoxes(f).isEmpty());
+    QVERIFY2(
+        f.log().first().startsWith("No server is set, so the picture was not uploaded: set "
+                                   "yours in the window's Web Site settings, or as Server= in "),
+        qPrintable(f.log().first()));
+    QVERIFY(f.log().filter("Sending captured image").isEmpty());
 }
 
 void MenuCommandsTest::helpLinks_data()

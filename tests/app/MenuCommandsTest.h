@@ -25,7 +25,7 @@ private slots:
     void refusedUploadShowsTheReason();
     void serverAdviceGoesToTheLog();
     void silentServerIsGivenUpWhileTheWindowRuns();
-    void placeholderServerIsNamedInTheBox();
+    void placeholderServerIsNotTried();
     void helpLinks_data();
     void helpLinks();
     void failedUploadsDoNotHoldTheCountdown();

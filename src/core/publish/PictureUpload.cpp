@@ -3,6 +3,17 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsTable.h"
 
+namespace {
+
+// True while the server is still the example a fresh installation comes with.
+bool serverIsPlaceholder(const QString &server)
+{
+    const SettingKey *key = SettingsTable::find(QStringLiteral("Server"));
+    return key && server == key->defaultText;
+}
+
+} // namespace
+
 namespace PictureUpload {
 
 Start start(std::optional<UploadRequest> request)
@@ -15,12 +26,6 @@ Start start(std::optional<UploadRequest> request)
                            "window's Web Site settings, or as Server= in %1")
                 .arg(SettingsFile::path())};
     return {std::move(request), QStringLiteral("Sending captured image to server ...")};
-}
-
-bool serverIsPlaceholder(const QString &server)
-{
-    const SettingKey *key = SettingsTable::find(QStringLiteral("Server"));
-    return key && server == key->defaultText;
 }
 
 QString sentLine()

@@ -22,9 +22,6 @@ struct Start
 // with gets no attempt: there is nothing to fail at there, only a setting to make.
 Start start(std::optional<UploadRequest> request);
 
-// True while the server is still that example.
-bool serverIsPlaceholder(const QString &server);
-
 QString sentLine();
 // The error box's text; the box's details say why.
 QString failedText();
