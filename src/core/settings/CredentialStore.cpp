@@ -3,14 +3,14 @@
 #include "KeyringApi.h"
 #include "module/TransferModule.h"
 
-// The keyring is reached through the upload library, so that a run that needs no password
-// never loads QtKeychain and libsecret. Without that library there is no keyring.
 QString CredentialStore::keyFor(const QString &name)
 {
     return QStringLiteral("Settings/") + name;
 }
 
 namespace {
+// The keyring is reached through the transfer module, so that a run that needs no password
+// never loads QtKeychain and libsecret. Without that module there is no keyring.
 const KeyringApi *keyring()
 {
     return TransferModule::api<KeyringApi>(VD_KEYRING_ENTRY);
