@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Countdown : WindowFixture
+struct CountdownWindow : WindowFixture
 {
     QComboBox *interval = find<QComboBox>("cmbInterval");
     QLineEdit *time = find<QLineEdit>("txtTime");
     QPushButton *start = find<QPushButton>("cmdStart");
     QSignalSpy cycles{window.get(), &frmMain::cycleStarted};
 
-    explicit Countdown(int intervalIndex, QMap<QString, QString> stored = Offline)
+    explicit CountdownWindow(int intervalIndex, QMap<QString, QString> stored = Offline)
         : WindowFixture(true, stored)
     {
         if (intervalIndex >= 0)
@@ -51,7 +51,7 @@ const QString Warning = QStringLiteral("Image transfer in 5 seconds ...");
 
 void CountdownTest::fiveSecondIntervalNeverWarns()
 {
-    Countdown c(0);
+    CountdownWindow c(0);
     QCOMPARE(c.time->text(), QString("00:05"));
     c.start->click();
     QVERIFY(c.running());
@@ -75,7 +75,7 @@ void CountdownTest::tenSecondIntervalWarnsThenCaptures()
 {
     QFETCH(int, silent);
     QFETCH(QStringList, sounds);
-    Countdown c(1);
+    CountdownWindow c(1);
     c.find<ToggleCheckBox>("chkSilent")->setValue(silent);
     QFile smile(c.folder.filePath("smile.wav")); // there, so a sound would play, not beep
     QVERIFY(smile.open(QIODevice::WriteOnly));
@@ -113,7 +113,7 @@ void CountdownTest::singleShot()
 {
     QFETCH(int, state);
     QFETCH(bool, stops);
-    Countdown c(0);
+    CountdownWindow c(0);
     c.find<ToggleCheckBox>("chkSingleShot")->setValue(state);
     c.start->click();
     c.ticks(5);
@@ -127,7 +127,7 @@ void CountdownTest::singleShot()
 
 void CountdownTest::stopAndStartResumes()
 {
-    Countdown c(1);
+    CountdownWindow c(1);
     c.start->click();
     QCOMPARE(c.ticks(3).last(), QString("00:07"));
     c.start->click();
@@ -139,7 +139,7 @@ void CountdownTest::stopAndStartResumes()
 
 void CountdownTest::resetReloadsAndStops()
 {
-    Countdown c(2);
+    CountdownWindow c(2);
     c.start->click();
     c.ticks(7);
     c.find<QPushButton>("cmdReset")->click();
@@ -154,7 +154,7 @@ void CountdownTest::resetReloadsAndStops()
 
 void CountdownTest::choosingAnIntervalStopsTheCountdown()
 {
-    Countdown c(0);
+    CountdownWindow c(0);
     c.start->click();
     c.ticks(2);
     c.interval->setCurrentIndex(7);
@@ -168,7 +168,7 @@ void CountdownTest::choosingAnIntervalStopsTheCountdown()
 // A stored length of 0 with no interval entry chosen: every tick captures.
 void CountdownTest::zeroIntervalCapturesOnEveryTick()
 {
-    Countdown c(-1, {{"Interval", "0"}, {"IntervalIndex", "-1"}, {"EnableFTP", "0"}});
+    CountdownWindow c(-1, {{"Interval", "0"}, {"IntervalIndex", "-1"}, {"EnableFTP", "0"}});
     QCOMPARE(c.window->state().Interval, 0);
     QCOMPARE(c.time->text(), QString("00:00"));
     QStringList shownDuringCycle;
@@ -181,7 +181,7 @@ void CountdownTest::zeroIntervalCapturesOnEveryTick()
 
 void CountdownTest::captionShowsTimeLeftWhileMinimised()
 {
-    Countdown c(3);
+    CountdownWindow c(3);
     c.start->click();
     c.window->setWindowState(Qt::WindowMinimized);
     c.ticks(1);
@@ -193,7 +193,7 @@ void CountdownTest::captionShowsTimeLeftWhileMinimised()
 
 void CountdownTest::captureClickPausesTheCountdown()
 {
-    Countdown c(1);
+    CountdownWindow c(1);
     c.start->click();
     c.ticks(3);
     bool timerDuringCycle = true;
