@@ -5,13 +5,11 @@
 
 #include "files/PartFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <new>
 #include <system_error>
-#include <unistd.h>
 
 TimeLapseEncoder::Result TimeLapseEncoder::encode(
     const Request &request, const std::atomic<bool> &cancel, const ProgressReport &progress)

@@ -4,7 +4,6 @@
 #include "SingleImagePage.h"
 #include "files/AtomicFile.h"
 #include "program/DateTimeText.h"
-#include "settings/SettingsTable.h"
 #include "video/CameraSession.h"
 
 #include <algorithm>
