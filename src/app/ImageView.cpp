@@ -11,14 +11,10 @@ ImageView::ImageView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool ImageView::PasteFromClipboard()
+void ImageView::setPicture(const QImage &picture)
 {
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull())
-        return false;
-    m_picture = image;
+    m_picture = picture;
     update();
-    return true;
 }
 
 FileWriteResult ImageView::SaveJpeg(const QString &file, int quality)

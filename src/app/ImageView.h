@@ -16,8 +16,7 @@ public:
 
     const QImage &picture() const { return m_picture; }
 
-    // The picture on the clipboard becomes the held picture; false when it holds none.
-    bool PasteFromClipboard();
+    void setPicture(const QImage &picture);
     FileWriteResult SaveJpeg(const QString &file, int quality);
     FileWriteResult SaveBmp(const QString &file);
     FileWriteResult SaveGif(const QString &file);

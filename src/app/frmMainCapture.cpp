@@ -99,14 +99,15 @@ CaptureOptions frmMain::captureOptions() const
     return o;
 }
 
-// The picture reaches the image component through the clipboard, which keeps it: after
-// every hand-over the user can paste the last capture.
+// The image component holds the picture that Save As, Copy and Print act on. The clipboard
+// gets it too, so that the user can paste the last capture; a desktop may refuse the
+// clipboard to a program without the focus, or have none, and the view must not depend on it.
 void frmMain::handOver(const QImage &picture)
 {
+    ui->Picture2->setPicture(picture);
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(picture);
-    ui->Picture2->PasteFromClipboard();
 }
 
 // A damaged picture from an earlier run is not shown as a blank view that Save As, Copy and

@@ -42,6 +42,22 @@ struct BoxAnswerer
     }
 };
 
+// A desktop that refuses the clipboard to this program: whatever picture is put on it is
+// replaced at once, as a clipboard owned by another program would be.
+struct RefusingClipboard
+{
+    QMetaObject::Connection dropper;
+    RefusingClipboard()
+    {
+        QClipboard *clipboard = QApplication::clipboard();
+        dropper = QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
+            if (!clipboard->image().isNull())
+                clipboard->setText("another program's text");
+        });
+    }
+    ~RefusingClipboard() { QObject::disconnect(dropper); }
+};
+
 } // namespace
 
 void CaptureTest::cycleWritesPictureAndPage()
@@ -68,6 +84,23 @@ void CaptureTest::cycleWritesPictureAndPage()
     const QImage jpeg(folder + "/vuestrellite.jpg");
     QCOMPARE(jpeg.size(), QSize(160, 120));
     QCOMPARE(TestFiles::readAll(folder + "/vuestrellite.htm").size(), 168);
+}
+
+// The views and the commands that act on the last capture do not go through the clipboard.
+void CaptureTest::viewDoesNotNeedTheClipboard()
+{
+    RefusingClipboard refusing;
+    WindowFixture f;
+    auto *view = f.find<ImageView>("Picture2");
+    QCOMPARE(view->picture().convertToFormat(QImage::Format_RGB32),
+        BuiltInPictures::imgNoVideoSource().convertToFormat(QImage::Format_RGB32));
+    const QImage held = f.capture();
+    QCOMPARE(held.size(), QSize(160, 120));
+    QCOMPARE(held.pixelColor(80, 1), QColor(255, 0, 0)); // the capture's frame
+    QCOMPARE(QApplication::clipboard()->text(), QString("another program's text"));
+    const QString saved = f.folder.filePath("saved.bmp");
+    QVERIFY(view->SaveBmp(saved).ok());
+    QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32), held);
 }
 
 void CaptureTest::clearRegistryTitleWipesInstead()

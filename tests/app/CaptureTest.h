@@ -8,6 +8,7 @@ class CaptureTest : public QObject
     Q_OBJECT
 private slots:
     void cycleWritesPictureAndPage();
+    void viewDoesNotNeedTheClipboard();
     void clearRegistryTitleWipesInstead();
     void autoRefreshCapturesOnCaptionChanges();
     void defaultDateLineFitsTheSmallestFrame();
