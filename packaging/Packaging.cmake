@@ -29,8 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS usr/lib/vuestrel-divo)
 # Libraries opened only at run time, which dpkg-shlibdeps cannot see: QtKeychain opens
 # libsecret (without it the passwords are never kept), and the first real camera opens
-# libv4l2 (without it the camera's own formats are not converted).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0, libv4l-0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
+# libv4l2 (without it the camera's own formats are not converted). The window reaches the
+# Wayland objects through Qt's platform interface, which holds only within one Qt release.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0, libv4l-0, qt6-base-abi (= ${Qt6_VERSION})")
+# Without Qt's Wayland plugin the window runs through Xwayland on a Wayland desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
 
 include(CPack)

@@ -24,6 +24,18 @@ float outerWidth(qint32 width, float picture2Width, float picture2Left)
     return r > MinOuterWidth ? r : MinOuterWidth;
 }
 
+bool titleBarReachable(const QRect &outer, int titleHeight, const QList<QRect> &screens)
+{
+    constexpr int Grip = 48; // pixels of the bar the pointer can take
+    const QRect bar(outer.topLeft(), QSize(outer.width(), titleHeight));
+    for (const QRect &screen : screens) {
+        const QRect shared = bar & screen;
+        if (shared.height() == bar.height() && shared.width() >= qMin(Grip, bar.width()))
+            return true;
+    }
+    return false;
+}
+
 float twipsPerPixel(qreal dotsPerInch)
 {
     return dotsPerInch > 0 ? float(1440.0 / dotsPerInch) : 15.0f;

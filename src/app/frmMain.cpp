@@ -1,6 +1,8 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "DesktopSupport.h"
+#include "MaximiseRefusal.h"
 #include "NamedComboAccessible.h"
 #include "PasswordMaskStyle.h"
 #include "Sounds.h"
@@ -61,7 +63,8 @@ static void dropProtocolBreaks(QLineEdit *box)
 frmMain::frmMain(Options options, QWidget *parent)
     : QMainWindow(parent,
         // Only the hints given: without CustomizeWindowHint a window manager is told that
-        // the window may be maximised, whatever else is asked.
+        // the window may be maximised, whatever else is asked. Title bars that offer it all
+        // the same are answered by MaximiseRefusal.
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
@@ -79,6 +82,7 @@ frmMain::frmMain(Options options, QWidget *parent)
     static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(accessibleInstalled);
     ui->setupUi(this);
+    new MaximiseRefusal(this);
     scaleDesignToScreen();
     applyDesignFont();
     fitTextControls();
@@ -295,6 +299,10 @@ bool frmMain::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     switch (event->type()) {
     case QEvent::Show:
+        m_frameSizeReported = DesktopSupport::reportsFrameSize();
+        fitOuterSize();
+        break;
+    case QEvent::ShowToParent: // Qt's own title bar on Wayland is made by now, and no event says so
     case QEvent::Move:
     case QEvent::WindowStateChange:
         fitOuterSize();

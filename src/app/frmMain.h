@@ -203,6 +203,7 @@ private:
     float twipsPerPixelY() const;
     void applyOuterSize(float widthTwips, float heightTwips);
     void fitOuterSize();
+    void restorePosition();
     void scaleDesignToScreen();
     void fitTextControls();
 
@@ -214,6 +215,8 @@ private:
     QTimer m_timer1;
     QImage m_canvas; // Picture1: the picture of the last hand-over
     QSize m_outerSize; // pixels, frame included, once the layout has run
+    bool m_frameSizeReported = true; // by the window manager, as it was at the last showing
+    std::optional<QPoint> m_storedPosition; // read from the settings, until the size is known
     std::unique_ptr<CameraSession> m_camera;
     VideoCapture *m_vx; // the camera's video component, for the views and dialogs
     std::unique_ptr<CaptureCycle> m_cycle; // made once the working folder is known

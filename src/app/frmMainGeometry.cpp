@@ -1,11 +1,13 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "DesktopSupport.h"
 #include "WindowGeometry.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 
 using namespace WindowGeometry;
@@ -45,8 +47,9 @@ void frmMain::SetLayout()
 
 // The outer size counts the window manager's frame, which Qt does not size. The frame is
 // known only some time after the window is first shown, so the size is fitted again
-// whenever the frame may have changed (see event()); without a window manager there is no
-// frame and the client area is the outer size.
+// whenever the frame may have changed (see event()). Without a window manager, or under one
+// that does not say how large its frame is, the client area is the outer size: a frame
+// guessed from the window tree may count shadows, and the panels would be cut off.
 void frmMain::applyOuterSize(float widthTwips, float heightTwips)
 {
     m_outerSize
@@ -58,9 +61,29 @@ void frmMain::fitOuterSize()
 {
     if (m_outerSize.isEmpty() || isMinimized() || isMaximized() || isFullScreen())
         return; // the size is the designed one only in the normal state
-    const QSize client = m_outerSize - (frameGeometry().size() - geometry().size());
+    const QSize frame
+        = m_frameSizeReported ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    const QSize client = m_outerSize - frame;
     if (client != size() || minimumSize() != maximumSize())
         setFixedSize(client);
+}
+
+// The stored position is taken only where the platform places windows where they are asked
+// to be. One that would leave the title bar out of every screen's reach (a monitor
+// unplugged since, or a position saved wrongly) is not taken: the window manager places the
+// window, as it would any new one.
+void frmMain::restorePosition()
+{
+    const std::optional<QPoint> stored = std::exchange(m_storedPosition, std::nullopt);
+    if (!stored || !DesktopSupport::reportsWindowPositions())
+        return;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QRect outer(*stored, m_outerSize.isEmpty() ? frameGeometry().size() : m_outerSize);
+    if (WindowGeometry::titleBarReachable(
+            outer, style()->pixelMetric(QStyle::PM_TitleBarHeight), screens))
+        move(*stored);
 }
 
 // The window was laid out in pixels for 15 twips per pixel (96 DPI); on a screen with

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "DesktopSupport.h"
 #include "WindowGeometry.h"
 #include "archive/ArchiveSettings.h"
 #include "capture/StoredCaptureSettings.h"
@@ -44,6 +45,7 @@ void frmMain::loadSettings()
         if (const std::optional<QString> text = reader.text(key))
             assignSetting(key, *text);
     }
+    restorePosition();
     m_archiveOptions = ArchiveSettings::read();
     m_publishingOptions = PublishingSettings::read();
     m_keyringReachable = m_keyringReachable && reader.keyringReachable();
@@ -99,7 +101,9 @@ void frmMain::saveSettings()
     // A file that could not be read is set aside, not written over: it may still hold
     // what the user wants back.
     SettingsStore store(SettingsStore::Access::Write);
-    const bool positionShown = !isMinimized() && !isMaximized();
+    // Wayland keeps a window's position from it: what Qt reports there is no position.
+    const bool positionShown
+        = !isMinimized() && !isMaximized() && DesktopSupport::reportsWindowPositions();
     for (const QString &name : SettingsTable::saveOrder()) {
         const SettingKey &key = *SettingsTable::find(name);
         if (key.kind == SettingKind::Position && !positionShown)
@@ -147,12 +151,15 @@ QString frmMain::settingText(const SettingKey &key) const
     }
 }
 
+// Both edges are read before the window is moved (restorePosition()).
 void frmMain::setWindowEdge(const QString &edge, float twips)
 {
+    QPoint position = m_storedPosition.value_or(pos());
     if (edge == QLatin1String("MainLeft"))
-        move(WindowGeometry::toPixels(twips, twipsPerPixelX()), y());
+        position.setX(WindowGeometry::toPixels(twips, twipsPerPixelX()));
     else
-        move(x(), WindowGeometry::toPixels(twips, twipsPerPixelY()));
+        position.setY(WindowGeometry::toPixels(twips, twipsPerPixelY()));
+    m_storedPosition = position;
 }
 
 float frmMain::windowEdge(const QString &edge) const

@@ -2,9 +2,10 @@
 
 #include <QObject>
 
-// The window on a real X display under a real window manager, at the resolution the
-// session was started with (96 or 120 DPI): outer size with the frame, decorations, and
-// controls laid out in their designed twips.
+// The window on a real desktop: an X display under a real window manager (at the
+// resolution the session was started with, 96 or 120 DPI), or a Wayland compositor where Qt
+// draws the title bar. Outer size with the frame, decorations, the maximised state that a
+// fixed-size window refuses, and controls laid out in their designed twips.
 class DesktopWindowTest : public QObject
 {
     Q_OBJECT
@@ -12,6 +13,10 @@ private slots:
     void initTestCase();
     void outerSizeIncludesTheFrame_data();
     void outerSizeIncludesTheFrame();
+    void frameSizeChangeRefitsTheWindow();
     void noMaximiseAction();
+    void maximiseIsRefused();
+    void captureReachesTheView();
+    void positionIsKeptWhereUnknown();
     void labelsAreNotCut();
 };

@@ -56,6 +56,33 @@ void GeometryAndWidgetsTest::narrowWindowKeepsMinimumWidth()
     QCOMPARE(outerWidth(-5, 20000.f, 20000.f), 8295.f);
 }
 
+void GeometryAndWidgetsTest::titleBarReachable_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("reachable");
+    // A 553 x 452 window with a 24-row title bar on two 1280 x 1024 screens side by side,
+    // under a 32-row panel on the left one.
+    QTest::newRow("on the first screen") << QPoint(80, 80) << true;
+    QTest::newRow("on the second screen") << QPoint(1400, 0) << true;
+    QTest::newRow("across both") << QPoint(1000, 100) << true;
+    QTest::newRow("under the panel") << QPoint(80, 20) << false;
+    QTest::newRow("saved under Wayland") << QPoint(-3, -30) << false;
+    QTest::newRow("above every screen") << QPoint(200, -24) << false;
+    QTest::newRow("bar cut by the bottom") << QPoint(200, 1010) << false;
+    QTest::newRow("last rows of the bar fit") << QPoint(200, 1000) << true;
+    QTest::newRow("a hand's width left") << QPoint(-505, 300) << true;
+    QTest::newRow("less than that") << QPoint(-506, 300) << false;
+    QTest::newRow("past the right edge") << QPoint(2513, 300) << false;
+    QTest::newRow("a monitor unplugged since") << QPoint(3000, 300) << false;
+}
+
+void GeometryAndWidgetsTest::titleBarReachable()
+{
+    QFETCH(QPoint, at);
+    const QList<QRect> screens{QRect(0, 32, 1280, 992), QRect(1280, 0, 1280, 1024)};
+    QTEST(WindowGeometry::titleBarReachable(QRect(at, QSize(553, 452)), 24, screens), "reachable");
+}
+
 void GeometryAndWidgetsTest::twipsPerPixelFromResolution_data()
 {
     QTest::addColumn<qreal>("dotsPerInch");

@@ -10,6 +10,8 @@ private slots:
     void geometry_data();
     void geometry();
     void narrowWindowKeepsMinimumWidth();
+    void titleBarReachable_data();
+    void titleBarReachable();
     void twipsPerPixelFromResolution_data();
     void twipsPerPixelFromResolution();
     void statusLogNewestFirst();

@@ -99,6 +99,35 @@ void SettingsTest::minimisedSaveKeepsThePosition()
     }
 }
 
+void SettingsTest::unreachablePositionIsNotTaken_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<bool>("taken");
+    // The screen here is 800 x 800.
+    QTest::newRow("reachable") << "-6000"
+                               << "6000" << true;
+    QTest::newRow("what Wayland reported") << "-45"
+                                           << "-450" << false;
+    QTest::newRow("a monitor unplugged since") << "15000"
+                                               << "1500" << false;
+    QTest::newRow("below the screen") << "1500"
+                                      << "12000" << false;
+}
+
+// A title bar out of every screen's reach could not be taken to move the window back: the
+// window manager places the window instead, as it would a new one.
+void SettingsTest::unreachablePositionIsNotTaken()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(bool, taken);
+    WindowFixture f(true, {{"MainLeft", left}, {"MainTop", top}});
+    QCOMPARE(f.window->testAttribute(Qt::WA_Moved), taken);
+    if (taken)
+        QCOMPARE(f.window->pos(), QPoint(-400, 400));
+}
+
 void SettingsTest::fontIsSelectedOnlyByItsExactName()
 {
     const QStringList families = QFontDatabase::families();

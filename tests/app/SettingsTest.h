@@ -12,6 +12,8 @@ private slots:
     void intervalIndexDecidesTheLength();
     void refusedValuesLeaveTheDesignState();
     void minimisedSaveKeepsThePosition();
+    void unreachablePositionIsNotTaken_data();
+    void unreachablePositionIsNotTaken();
     void fontIsSelectedOnlyByItsExactName();
     void plainPasswordMovesIntoTheKeyring();
     void clearWipesOnlyTheWholeWord_data();

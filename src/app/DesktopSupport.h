@@ -1,0 +1,24 @@
+#pragma once
+
+#include <Qt>
+
+class QWindow;
+
+// What the desktop the program runs on can tell and do where the platforms differ: Wayland
+// keeps window positions to itself, and not every X11 window manager says how large its
+// frame is.
+namespace DesktopSupport {
+
+// False where a window cannot learn where it stands on the screen (Wayland).
+bool reportsWindowPositions();
+
+// False under an X11 window manager that does not publish the size of its frames: the size
+// Qt then guesses from the window tree may count shadows and invisible borders.
+bool reportsFrameSize();
+
+// Asks a Wayland compositor at once to drop a maximised or full-screen state that the window
+// has just requested, before it answers with a screen-sized configuration; false where this is
+// not a Wayland window.
+bool withdrawState(QWindow *window, Qt::WindowState state);
+
+} // namespace DesktopSupport
