@@ -216,7 +216,7 @@ private:
     QImage m_canvas; // Picture1: the picture of the last hand-over
     QSize m_outerSize; // pixels, frame included, once the layout has run
     bool m_frameSizeReported = true; // by the window manager, as it was at the last showing
-    std::optional<QPoint> m_storedPosition; // read from the settings, until the size is known
+    std::optional<QPoint> m_storedPosition; // read from the settings, until both edges are in
     std::unique_ptr<CameraSession> m_camera;
     VideoCapture *m_vx; // the camera's video component, for the views and dialogs
     std::unique_ptr<CaptureCycle> m_cycle; // made once the working folder is known

@@ -19,10 +19,12 @@ using namespace SettingsConversion;
 
 void frmMain::Settings(const QString &task)
 {
-    if (task == QLatin1String("get"))
+    if (task == QLatin1String("get")) {
         loadSettings();
-    else
+        restorePosition();
+    } else {
         saveSettings();
+    }
 }
 
 // Each key stands alone: a value that cannot be read, converted or taken by its control
@@ -45,7 +47,6 @@ void frmMain::loadSettings()
         if (const std::optional<QString> text = reader.text(key))
             assignSetting(key, *text);
     }
-    restorePosition();
     m_archiveOptions = ArchiveSettings::read();
     m_publishingOptions = PublishingSettings::read();
     m_keyringReachable = m_keyringReachable && reader.keyringReachable();

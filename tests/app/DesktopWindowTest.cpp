@@ -177,7 +177,7 @@ void DesktopWindowTest::captureReachesTheView()
     QCOMPARE(held.size(), QSize(160, 120));
     QCOMPARE(held.pixelColor(80, 1), QColor(255, 0, 0)); // the capture's frame
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    // What the screen shows of the view is the capture, not an empty widget.
+    // What the view paints is the capture, not an empty widget.
     const QImage shown = f.find<QWidget>("Picture2")->grab().toImage();
     QCOMPARE(shown.pixelColor(80, 1), QColor(255, 0, 0));
 }

@@ -301,6 +301,7 @@ void SettingsTest::unreadableFileGivesDefaultsAndIsKept()
     f.window->Form_Load();
     QVERIFY(f.window->state().Ready);
     QCOMPARE(f.find<QLineEdit>("txtTitle")->text(), QString("Vuestrel-Divo"));
+    QCOMPARE(f.window->pos(), QPoint(80, 80)); // the designed position, 1200 twips
     const QStringList said = f.log().filter("could not be read");
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().contains(path) && said.first().contains(reason)
