@@ -170,6 +170,7 @@ private:
     void pauseCountdown();
     void resumeCountdown();
     void showTimeLeftInCaption();
+    void endCountdownCycle();
 
     // frmMainCapture.cpp
     void runCycle();
@@ -226,6 +227,7 @@ private:
     Sounds *m_sounds;
     bool m_cycleRunning = false;
     bool m_capturePending = false; // a Capture request that came during a cycle
+    bool m_countdownCycle = false; // the cycle under way was started by the countdown
     std::optional<QSize> m_frameSizeBefore; // a frame-size change waiting for the cycle's end
     bool m_shutDown = false;
     bool m_keyringReachable = true;

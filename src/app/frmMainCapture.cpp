@@ -40,6 +40,8 @@ void frmMain::endCycle()
     emit cycleFinished();
     if (m_shutDown)
         return;
+    if (std::exchange(m_countdownCycle, false))
+        endCountdownCycle();
     if (const std::optional<QSize> before = std::exchange(m_frameSizeBefore, std::nullopt))
         ApplyFrameSize(*before);
     resumeCountdown();

@@ -47,11 +47,20 @@ void frmMain::Timer1_Timer()
             PlayWarningSound();
     }
     if (tick.capture) {
-        runCycle();
-        SetTime(m_state.Interval);
-        if (ui->chkSingleShot->value() == 1)
-            stopCountdown(QStringLiteral("Transfers stopped."));
+        m_countdownCycle = true;
+        runCycle(); // may end before it returns, or once its upload reports back
     }
+    showTimeLeftInCaption();
+}
+
+// The countdown reloads after the whole cycle, upload included: 00:00 stands while the
+// picture is sent, and Single Shot stops the countdown once it has gone. A Stop, Reset or
+// another interval chosen meanwhile holds: the countdown is not stopped a second time.
+void frmMain::endCountdownCycle()
+{
+    SetTime(m_state.Interval);
+    if (ui->chkSingleShot->value() == 1 && m_countdown.running())
+        stopCountdown(QStringLiteral("Transfers stopped."));
     showTimeLeftInCaption();
 }
 

@@ -129,6 +129,44 @@ void UploadInFlightTest::requestsDuringTheUploadDoNotNest()
     QCOMPARE(w.window->state().ImageCount, 2);
 }
 
+void UploadInFlightTest::countdownReloadsAfterTheUpload_data()
+{
+    QTest::addColumn<QString>("singleShot");
+    QTest::newRow("Single Shot") << "1";
+    QTest::newRow("repeating") << "0";
+}
+
+// The countdown's zero step reloads and (with Single Shot) stops only once the whole cycle
+// has ended, upload included, while the window stays free meanwhile: 00:00 stands during
+// the upload and the log reads in the order the steps happened.
+void UploadInFlightTest::countdownReloadsAfterTheUpload()
+{
+    QFETCH(QString, singleShot);
+    SlowServerWindow w({{"SingleShot", singleShot}});
+    QVERIFY2(w.server.isRunning(), qPrintable(w.server.failure()));
+    w.find<QComboBox>("cmbInterval")->setCurrentIndex(0); // 0:05
+    w.button("cmdStart")->click();
+    for (int tick = 0; tick < 5; ++tick)
+        w.window->Timer1_Timer();
+    QVERIFY(w.window->cycleRunning());
+    QCOMPARE(w.find<QLineEdit>("txtTime")->text(), QString("00:00"));
+    QCOMPARE(w.button("cmdStart")->text(), QString("Stop"));
+    QCOMPARE(w.log().first(), QString("Sending captured image to server ..."));
+    w.window->Timer1_Timer(); // falls due during the upload: dropped
+    QCOMPARE(w.find<QLineEdit>("txtTime")->text(), QString("00:00"));
+    QVERIFY(w.waitForCycleEnd());
+
+    QCOMPARE(w.find<QLineEdit>("txtTime")->text(), QString("00:05"));
+    QCOMPARE(w.window->state().SecondsLeft, 5);
+    QStringList expected{"Captured image sent to server!", "Sending captured image to server ..."};
+    if (singleShot == "1")
+        expected.prepend("Transfers stopped.");
+    QCOMPARE(w.log().mid(0, expected.size()), expected);
+    QCOMPARE(w.button("cmdStart")->text(), singleShot == "1" ? QString("Start") : QString("Stop"));
+    QCOMPARE(w.window->Timer1().isActive(), singleShot != "1");
+    QCOMPARE(w.started.count(), 1);
+}
+
 // Closing the window does not wait for a server that takes its time, and still saves.
 void UploadInFlightTest::exitEndsTheUpload()
 {

@@ -13,5 +13,7 @@ private slots:
     void countdownChoiceHolds();
     void frameSizeWaitsForTheUpload();
     void requestsDuringTheUploadDoNotNest();
+    void countdownReloadsAfterTheUpload_data();
+    void countdownReloadsAfterTheUpload();
     void exitEndsTheUpload();
 };

@@ -59,9 +59,11 @@ QString captionText(const QDateTime &moment, const QLocale &locale)
         + locale.toString(moment.time(), longTimeFormat(locale));
 }
 
+// Midnight at the resolution the text shows: 00:00:00.4 is written as midnight too.
 QString generalDate(const QDateTime &moment, const QLocale &locale)
 {
-    if (moment.time() == QTime(0, 0))
+    const QTime time = moment.time();
+    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return locale.toString(moment.date(), shortDateFormat(locale));
     return captionText(moment, locale);
 }

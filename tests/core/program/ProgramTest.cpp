@@ -27,6 +27,8 @@ void ProgramTest::generalDate_data()
     QTest::newRow("de_DE evening")
         << "de_DE" << QDateTime(day, QTime(21, 7, 0)) << "14.12.2005 21:07:00";
     QTest::newRow("en_US midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/2005";
+    QTest::newRow("within midnight's second")
+        << "de_DE" << QDateTime(day, QTime(0, 0, 0, 400)) << "14.12.2005";
     QTest::newRow("one second past midnight")
         << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.2005 00:00:01";
 }
@@ -39,9 +41,9 @@ void ProgramTest::generalDate()
     QFETCH(QDateTime, moment);
     QFETCH(QString, text);
     QCOMPARE(DateTimeText::generalDate(moment, QLocale(locale)), text);
-    if (moment.time() != QTime(0, 0))
+    if (text.contains(u':')) // not midnight: the caption's text is the same
         QCOMPARE(DateTimeText::captionText(moment, QLocale(locale)), text);
-    else
+    else if (locale == "en_US")
         QCOMPARE(DateTimeText::captionText(moment, QLocale(locale)), text + " 12:00:00 AM");
     QVERIFY(!DateTimeText::longTimeFormat(QLocale(locale)).contains(u't'));
 }

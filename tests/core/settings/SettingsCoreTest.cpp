@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace SettingsConversion;
 
 void SettingsCoreTest::everyKeyLoadedAndSavedOnce()
@@ -195,6 +197,27 @@ void SettingsCoreTest::storeWritesAnOwnerOnlyFile()
     QVERIFY(mode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Settings/Password"),
         QVariant("plain"));
+}
+
+// Qt writes pending changes by itself whenever the event loop runs, as it does while a save
+// waits for the keyring (which may ask the user for a new keyring's password): the file is
+// the owner's alone from the moment it exists.
+void SettingsCoreTest::fileIsPrivateWhileTheSaveWaits()
+{
+    QFile::remove(settingsPath());
+    const mode_t before = umask(022);
+    {
+        SettingsStore store(SettingsStore::Access::Write);
+        store.write("Title", "t");
+        QCoreApplication::processEvents();
+        QVERIFY(QFileInfo::exists(settingsPath()));
+        QCOMPARE(QFileInfo(settingsPath()).permissions()
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
+        QCOMPARE(
+            QSettings(settingsPath(), QSettings::IniFormat).value("Settings/Title"), QVariant("t"));
+    }
+    umask(before);
 }
 
 void SettingsCoreTest::keyringRoundTrip()

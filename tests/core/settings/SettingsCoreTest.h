@@ -15,5 +15,6 @@ private slots:
     void storeKeepsOnlyOurKeys();
     void storeWritesAnOwnerOnlyFile_data();
     void storeWritesAnOwnerOnlyFile();
+    void fileIsPrivateWhileTheSaveWaits();
     void keyringRoundTrip();
 };
