@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,26 @@ bool windowManagerSupports(const char *hint)
 } // namespace
 
 namespace DesktopSupport {
+
+namespace {
+bool scalingTurnedOff = false;
+} // namespace
+
+void keepDevicePixels()
+{
+    for (const char *chosen : {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR",
+             "QT_SCREEN_SCALE_FACTORS", "QT_USE_PHYSICAL_DPI"}) {
+        if (qEnvironmentVariableIsSet(chosen))
+            return;
+    }
+    scalingTurnedOff = qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+void handOnScaling()
+{
+    if (std::exchange(scalingTurnedOff, false))
+        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+}
 
 bool reportsWindowPositions()
 {

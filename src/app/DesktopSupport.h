@@ -9,6 +9,15 @@ class QWindow;
 // frame is.
 namespace DesktopSupport {
 
+// The window is laid out in twips from the screen's own resolution, and its views show the
+// camera's frame pixel for pixel. Qt's scaling would instead magnify the 96-DPI layout by the
+// desktop's factor (1.25 at 120 DPI) and upscale both pictures, so it stays off unless the
+// user asks for it in Qt's own variables. Called before the application object is made,
+// and handOnScaling() after it, so that the programs started from here (the mail program,
+// a browser) scale as the desktop wants.
+void keepDevicePixels();
+void handOnScaling();
+
 // False where a window cannot learn where it stands on the screen (Wayland).
 bool reportsWindowPositions();
 

@@ -1,3 +1,4 @@
+#include "DesktopSupport.h"
 #include "frmMain.h"
 #include "program/CoreDumps.h"
 #include "program/Version.h"
@@ -7,7 +8,9 @@
 int main(int argc, char *argv[])
 {
     CoreDumps::forbidUnlessAllowed();
+    DesktopSupport::keepDevicePixels();
     QApplication app(argc, argv);
+    DesktopSupport::handOnScaling();
     QApplication::setApplicationName(QStringLiteral("Vuestrel-Divo"));
     QApplication::setOrganizationName(QStringLiteral("Vuestrel-Divo"));
     QApplication::setApplicationVersion(QStringLiteral(VD_VERSION));

@@ -13,9 +13,12 @@
 
 namespace {
 
+// The resolution the desktop was set to (run_on_desktop.sh), not the one Qt reports: Qt's
+// own scaling would report 96 at any resolution and magnify the window instead.
 int dpi()
 {
-    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    const int set = qEnvironmentVariableIntValue("VD_DESKTOP_DPI");
+    return set > 0 ? set : 96;
 }
 
 bool onWayland()
@@ -93,6 +96,9 @@ void DesktopWindowTest::initTestCase()
     if (QGuiApplication::platformName() != "xcb" && !onWayland())
         QSKIP("needs a desktop; run through run_on_desktop.sh or run_on_wayland.sh");
     QVERIFY2(dpi() == 96 || dpi() == 120, qPrintable(QString::number(dpi())));
+    // The window lays itself out at the desktop's resolution, in device pixels.
+    QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), dpi());
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
 }
 
 void DesktopWindowTest::outerSizeIncludesTheFrame_data()
