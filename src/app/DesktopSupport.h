@@ -4,9 +4,9 @@
 
 class QWindow;
 
-// What the desktop the program runs on can tell and do where the platforms differ: Wayland
-// keeps window positions to itself, and not every X11 window manager says how large its
-// frame is.
+// What the desktop the program runs on can tell and do where the platforms differ: Qt's
+// scaling, Wayland keeping window positions to itself, X11 window managers that do not say
+// how large their frames are.
 namespace DesktopSupport {
 
 // The window is laid out in twips from the screen's own resolution, and its views show the
