@@ -48,7 +48,9 @@ bool windowManagerSupports(const char *hint)
 // window then keeps the designed outer size as its client size rather than guess.
 bool frameExtentsPublished()
 {
-    return QGuiApplication::platformName() != "xcb" || windowManagerSupports("_NET_FRAME_EXTENTS");
+    static const bool published
+        = QGuiApplication::platformName() != "xcb" || windowManagerSupports("_NET_FRAME_EXTENTS");
+    return published;
 }
 
 // Shown, framed by the window manager (or by Qt's own title bar on Wayland), and fitted to
