@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+// The live view's parts on their own: the key, the lock-out and the frame hub.
+class LivePartsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyIsRandomAndComparedWhole();
+    void lockoutAfterTenFailuresInAMinute();
+    void hubEncodesOnceOnlyWhileWatchedAtTheRate();
+    void hubParksAViewerUntilTheNextFrame();
+};

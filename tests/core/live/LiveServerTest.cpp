@@ -1,0 +1,247 @@
+#include "LiveServerTest.h"
+#include "LiveFixture.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+namespace {
+
+// Frames and their size, as ffmpeg's multipart demuxer reads them from the stream for
+// `seconds` seconds.
+struct Decoded
+{
+    int frames = 0;
+    QString size;
+};
+
+Decoded readStream(const QString &url, int seconds)
+{
+    QProcess ffmpeg;
+    // The demuxer would stamp the frames at 25 a second; the clock tells how they came.
+    ffmpeg.start("ffmpeg",
+        {"-hide_banner", "-nostats", "-use_wallclock_as_timestamps", "1", "-f", "mpjpeg", "-i", url,
+            "-t", QString::number(seconds), "-f", "framemd5", "-"});
+    ffmpeg.waitForFinished(seconds * 1000 + 15000);
+    const QString out = QString::fromUtf8(ffmpeg.readAllStandardOutput());
+    const QString err = QString::fromUtf8(ffmpeg.readAllStandardError());
+    Decoded decoded;
+    for (const QString &line : out.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            ++decoded.frames;
+    }
+    const QRegularExpressionMatch size = QRegularExpression(R"(, (\d+x\d+))").match(err);
+    decoded.size = size.captured(1);
+    return decoded;
+}
+
+} // namespace
+
+void LiveServerTest::everyRequestNeedsTheKey_data()
+{
+    QTest::addColumn<QStringList>("how");
+    QTest::addColumn<int>("status");
+    // %1 stands for the address, %2 for the key.
+    QTest::newRow("no key") << QStringList{"%1/"} << 401;
+    QTest::newRow("empty key") << QStringList{"%1/?key="} << 401;
+    QTest::newRow("wrong key") << QStringList{"%1/?key=00000000000000000000000000000000"} << 401;
+    QTest::newRow("short key") << QStringList{"%1/?key=%3"} << 401;
+    QTest::newRow("key with more") << QStringList{"%1/?key=%2a"} << 401;
+    QTest::newRow("key in the link") << QStringList{"%1/?key=%2"} << 200;
+    QTest::newRow("key as Basic password") << QStringList{"-u", "anyone:%2", "%1/"} << 200;
+    QTest::newRow("wrong Basic password") << QStringList{"-u", "anyone:%3", "%1/"} << 401;
+    QTest::newRow("POST, with the key") << QStringList{"-X", "POST", "%1/?key=%2"} << 405;
+}
+
+void LiveServerTest::everyRequestNeedsTheKey()
+{
+    QFETCH(QStringList, how);
+    QFETCH(int, status);
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(f.server.port());
+    QStringList arguments;
+    for (const QString &part : how)
+        arguments << QString(part)
+                         .replace("%1", base)
+                         .replace("%2", f.options.key)
+                         .replace("%3", f.options.key.left(31));
+    const LiveFixture::Answer answer = LiveFixture::curl(arguments);
+    QCOMPARE(answer.status, status);
+    const QByteArray headers = answer.headers.toLower();
+    QVERIFY(headers.contains("cache-control: no-store"));
+    QVERIFY(headers.contains("x-content-type-options: nosniff"));
+    QVERIFY(!headers.contains("access-control-allow-origin"));
+    if (status == 401)
+        QVERIFY(headers.contains("www-authenticate: basic realm=\"vuestrel-divo live view\""));
+    if (status == 200)
+        QVERIFY(answer.body.contains("Garden &lt;&amp;&gt; cam"));
+    QVERIFY(!answer.body.contains(f.options.key) || status == 200);
+}
+
+void LiveServerTest::routes()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    const LiveFixture::Answer page = LiveFixture::curl({f.url("/")});
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.headers.toLower().contains("content-type: text/html"));
+    QVERIFY(page.body.contains("stream.mjpg?key=" + f.options.key));
+    QVERIFY(page.body.contains("snapshot.jpg?key=" + f.options.key));
+
+    const LiveFixture::Answer snapshot = LiveFixture::curl({f.url("/snapshot.jpg")});
+    QCOMPARE(snapshot.status, 200);
+    QCOMPARE(QImage::fromData(snapshot.body, "JPG").size(), QSize(320, 240));
+    QCOMPARE(LiveFixture::curl({f.url("/latest.jpg")}).body, QByteArray("latest-jpeg"));
+    f.latest.clear();
+    QCOMPARE(LiveFixture::curl({f.url("/latest.jpg")}).status, 404);
+
+    const LiveFixture::Answer head = LiveFixture::curl({"-I", f.url("/stream.mjpg")});
+    QCOMPARE(head.status, 200);
+    QVERIFY(head.headers.contains("multipart/x-mixed-replace;boundary=vdframe"));
+    for (const char *path : {"/index.html", "/../etc/passwd", "/stream.mjpg/x", "//"})
+        QCOMPARE(LiveFixture::curl({"--path-as-is", f.url(path)}).status, 404);
+}
+
+void LiveServerTest::streamArrivesAtTheRateAndSize()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    QCOMPARE(f.encodes.load(), 0); // nobody watches: nothing is encoded
+    const Decoded decoded = readStream(f.url("/stream.mjpg"), 3);
+    QCOMPARE(decoded.size, QString("320x240"));
+    // 10 frames a second for 3 seconds, give or take the first and the last.
+    QVERIFY2(
+        decoded.frames >= 27 && decoded.frames <= 32, qPrintable(QString::number(decoded.frames)));
+}
+
+void LiveServerTest::oneViewerTooMany()
+{
+    LiveFixture f(2);
+    QCOMPARE(f.start(), QString());
+    QProcess first;
+    QProcess second;
+    for (QProcess *viewer : {&first, &second}) {
+        viewer->start("curl", {"-s", "-o", "/dev/null", "--max-time", "20", f.url("/stream.mjpg")});
+        QVERIFY(viewer->waitForStarted());
+    }
+    QVERIFY(QTest::qWaitFor([&] { return f.hub.viewers() == 2; }, 5000));
+    const LiveFixture::Answer third = LiveFixture::curl({f.url("/stream.mjpg")});
+    QCOMPARE(third.status, 503);
+    QVERIFY(third.headers.toLower().contains("retry-after"));
+    first.kill();
+    first.waitForFinished();
+    QVERIFY(QTest::qWaitFor([&] { return f.hub.viewers() == 1; }, 5000));
+    QCOMPARE(LiveFixture::curl({"--max-time", "1", f.url("/stream.mjpg")}).status, 200);
+    second.kill();
+    second.waitForFinished();
+}
+
+// A viewer that stops reading keeps at most its one frame; the others see every frame.
+void LiveServerTest::stalledReaderCostsTheOthersNothing()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    QTcpSocket stalled;
+    stalled.setReadBufferSize(1); // Qt stops reading from the socket: the kernel's buffers fill
+    stalled.connectToHost("127.0.0.1", f.server.port());
+    QVERIFY(stalled.waitForConnected(5000));
+    stalled.write(("GET /stream.mjpg?key=" + f.options.key + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    QVERIFY(stalled.waitForBytesWritten(5000));
+    QVERIFY(QTest::qWaitFor([&] { return f.hub.viewers() == 1; }, 5000));
+    QTest::qWait(2000); // long enough to fill every buffer on the way
+    const Decoded decoded = readStream(f.url("/stream.mjpg"), 3);
+    QVERIFY2(decoded.frames >= 27, qPrintable(QString::number(decoded.frames)));
+    // The stalled one is still open once the reader's stream has been closed.
+    QVERIFY(QTest::qWaitFor([&] { return f.hub.viewers() == 1; }, 5000));
+}
+
+void LiveServerTest::wrongKeysLockTheAddressOut()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(LiveFixture::curl({f.url("/", "ffffffffffffffffffffffffffffffff")}).status, 401);
+    const LiveFixture::Answer locked = LiveFixture::curl({f.url("/")});
+    QCOMPARE(locked.status, 429); // even with the right key, for a minute
+    QVERIFY(locked.headers.toLower().contains("retry-after: 60"));
+}
+
+void LiveServerTest::newKeyEndsEveryStream()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    QProcess viewer;
+    viewer.start("curl", {"-s", "-o", "/dev/null", "--max-time", "20", f.url("/stream.mjpg")});
+    QVERIFY(QTest::qWaitFor([&] { return f.hub.viewers() == 1; }, 5000));
+    const QByteArray old = f.options.key;
+    f.server.setKey(LiveAccessKey::generate());
+    QVERIFY(viewer.waitForFinished(3000));
+    QCOMPARE(viewer.exitCode(), 0); // the stream ended, it was not cut
+    QCOMPARE(LiveFixture::curl({f.url("/", old)}).status, 401);
+}
+
+void LiveServerTest::oversizedAndSlowRequests()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    const QString big(20 * 1024, 'a');
+    const int header = LiveFixture::curl({"-H", "X-Big: " + big, f.url("/")}).status;
+    QVERIFY2(header == 431 || header == 413, qPrintable(QString::number(header)));
+    const int line = LiveFixture::curl({f.url("/" + big)}).status;
+    QVERIFY2(line == 414 || line == 431, qPrintable(QString::number(line)));
+
+    // A client that sends its request a byte at a time does not hold up anyone else.
+    QTcpSocket slow;
+    slow.connectToHost("127.0.0.1", f.server.port());
+    QVERIFY(slow.waitForConnected(5000));
+    slow.write("GET / HT");
+    QVERIFY(slow.waitForBytesWritten(1000));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(LiveFixture::curl({f.url("/")}).status, 200);
+    QVERIFY(timer.elapsed() < 5000);
+}
+
+// A thousand connections opened at once from one address fill only that address's share;
+// a viewer elsewhere is served as before.
+void LiveServerTest::connectionFloodLeavesOthersServed()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 1000; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress("127.0.0.2"));
+        socket->connectToHost("127.0.0.1", f.server.port());
+        flood.push_back(std::move(socket));
+    }
+    QTest::qWait(1000);
+    const Decoded decoded = readStream(f.url("/stream.mjpg"), 2);
+    QVERIFY2(decoded.frames >= 17, qPrintable(QString::number(decoded.frames)));
+    QCOMPARE(LiveFixture::curl({f.url("/")}).status, 200);
+}
+
+void LiveServerTest::stopEndsStreamsAtOnce()
+{
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    QProcess viewer;
+    viewer.start("curl", {"-s", "-o", "/dev/null", "--max-time", "20", f.url("/stream.mjpg")});
+    QVERIFY(QTest::qWaitFor([&] { return f.hub.viewers() == 1; }, 5000));
+    f.server.stop();
+    QVERIFY(viewer.waitForFinished(2000));
+    QCOMPARE(f.hub.viewers(), 0);
+}
+
+void LiveServerTest::portInUseIsNamed()
+{
+    LiveFixture first;
+    QCOMPARE(first.start(), QString());
+    LiveFixture second;
+    second.options.port = first.server.port();
+    const QString error = second.start();
+    QVERIFY2(
+        error.contains(QString("port %1 is in use").arg(first.server.port())), qPrintable(error));
+    QVERIFY(!second.server.running());
+}
