@@ -4,13 +4,18 @@
 #include "program/DisplayText.h"
 
 #include "capture/StoredCaptureSettings.h"
+#include "live/LiveAccessKey.h"
+#include "live/LiveAddress.h"
 #include "module/TransferModule.h"
 #include "publish/PictureUpload.h"
+#include "settings/CredentialStore.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsReader.h"
 #include "video/VideoDeviceFactory.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -41,8 +46,9 @@ QString deviceChoice(const CaptureCommandLine &line)
 // at a time.
 CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &workingFolder)
     : m_line(line)
-    , m_camera(deviceChoice(line), line.onMotion)
+    , m_camera(deviceChoice(line), line.onMotion || line.serve)
     , m_cycle(workingFolder)
+    , m_workingFolder(workingFolder)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &CaptureCommand::cycle);
@@ -64,13 +70,58 @@ int CaptureCommand::exec()
     }
     if (!prepare())
         return 1;
+    if (m_line.serve && !startLiveView())
+        return 1;
     if (m_line.onMotion)
         watchForMotion();
-    else
+    else if (!m_line.serveOnly())
         m_next.start(0);
     m_loop.exec();
+    m_live.reset(); // every viewer's connection closed before the command ends
     printWhere();
     return m_failed ? 1 : 0;
+}
+
+// The one place the key is ever printed: the user asked for it by starting the command.
+bool CaptureCommand::startLiveView()
+{
+    LiveFeed::Settings feed;
+    feed.captions = m_settings.captionEnabled;
+    feed.caption = m_settings.caption;
+    const QString latestPath = QDir(m_workingFolder).absoluteFilePath(m_settings.imageFile);
+    m_live = std::make_unique<LiveFeed>(feed, [latestPath] {
+        QFile latest(latestPath);
+        return latest.open(QIODevice::ReadOnly) ? latest.readAll() : QByteArray();
+    });
+    LiveServerOptions options = *m_line.serve;
+    options.key = liveKey();
+    options.title = m_settings.caption.title;
+    if (const QString error = m_live->start(options); !error.isEmpty()) {
+        fail(error);
+        return false;
+    }
+    connect(&m_camera.video(), &VideoCapture::frameReady, this,
+        [this](const QImage &frame) { m_live->frame(frame); });
+    std::printf("Live view at http://%s:%u/?key=%s\n",
+        LiveAddress::shown(options.address).toUtf8().constData(), unsigned(m_live->server().port()),
+        options.key.constData());
+    std::fflush(stdout);
+    return true;
+}
+
+// Made the first time and kept in the keyring, so that links given out keep working; without
+// a keyring the key lasts for this run.
+QByteArray CaptureCommand::liveKey()
+{
+    const CredentialStore keyring;
+    const CredentialStore::Read stored = keyring.read(QStringLiteral("LiveViewKey"));
+    if (stored.value && stored.value->size() == 32)
+        return stored.value->toLatin1();
+    const QByteArray key = LiveAccessKey::generate();
+    if (!keyring.write(QStringLiteral("LiveViewKey"), QString::fromLatin1(key)))
+        printLine(
+            stderr, QStringLiteral("No keyring available: the live view's key lasts for this run"));
+    return key;
 }
 
 bool CaptureCommand::prepare()

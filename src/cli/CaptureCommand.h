@@ -4,6 +4,7 @@
 #include "StopSignal.h"
 
 #include "capture/CaptureCycle.h"
+#include "live/LiveFeed.h"
 #include "motion/MotionWatch.h"
 #include "publish/Uploader.h"
 #include "video/CameraSession.h"
@@ -35,6 +36,8 @@ private:
     bool prepareUpload(UploadRequest &request);
     void fail(const QString &reason);
     void printWhere() const;
+    bool startLiveView();
+    QByteArray liveKey();
 
     CaptureCommandLine m_line;
     CaptureOptions m_settings;
@@ -45,6 +48,8 @@ private:
     QEventLoop m_loop;
     QTimer m_next;
     std::optional<MotionWatch> m_motion; // with --on-motion
+    std::unique_ptr<LiveFeed> m_live; // with --serve
+    QString m_workingFolder;
     bool m_inCycle = false;
     qint64 m_cyclesDone = 0;
     bool m_failed = false;

@@ -21,6 +21,10 @@ const char *const Description
       "settings file that cannot be read). Each line starts with the local date and time,\n"
       "except under the systemd journal, which stamps lines itself.\n"
       "\n"
+      "With --serve it serves the camera's live picture to browsers and players on this\n"
+      "computer (or, with an address, on the network) until stopped, alone or together\n"
+      "with --every or --on-motion, and prints the address with its key once.\n"
+      "\n"
       "With --on-motion it watches the camera instead and captures when something moves,\n"
       "with the motion settings stored by the window's \"Motion Trigger ...\" dialog\n"
       "(sensitivity, minimum gap, mask), whether or not the trigger is on there.\n"
@@ -55,6 +59,11 @@ QList<QCommandLineOption> options()
                            "most once per minimum gap while it lasts.")},
         {QStringLiteral("for"), QStringLiteral("With --on-motion: stop watching after SECONDS."),
             QStringLiteral("SECONDS")},
+        {QStringLiteral("serve"),
+            QStringLiteral("Serve the live view on PORT of this computer only, or of ADDRESS "
+                           "(0.0.0.0 or [::] for the local network), until stopped; prints "
+                           "\"Live view at http://ADDRESS:PORT/?key=KEY\" once."),
+            QStringLiteral("[ADDRESS:]PORT")},
         {QStringLiteral("no-upload"),
             QStringLiteral("Do not send the files to the server, even when \"Enable FTP\" is on.")},
         {QStringLiteral("archive"),
@@ -130,7 +139,35 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
     }
     if (const std::optional<QString> wrong = readMotionOptions(parser, line))
         return {std::nullopt, *wrong, 2};
+    if (parser.isSet(QStringLiteral("serve"))) {
+        line.serve = listenAt(parser.value(QStringLiteral("serve")));
+        if (!line.serve)
+            return {std::nullopt,
+                QStringLiteral("--serve wants [ADDRESS:]PORT, the port from 1 to 65535"), 2};
+    }
     return {.line = line};
+}
+
+// "8080", "127.0.0.1:8080", "0.0.0.0:8080", "[::1]:8080"; no address: loopback only.
+std::optional<LiveServerOptions> CaptureCommandLine::listenAt(const QString &text)
+{
+    LiveServerOptions options;
+    const qsizetype colon = text.lastIndexOf(u':');
+    QString address = colon < 0 ? QString() : text.left(colon);
+    if (address.startsWith(u'[') && address.endsWith(u']'))
+        address = address.mid(1, address.size() - 2);
+    if (colon >= 0) {
+        if (!options.address.setAddress(address))
+            return std::nullopt;
+        if (options.address == QHostAddress(QHostAddress::AnyIPv4)
+            || options.address == QHostAddress(QHostAddress::AnyIPv6))
+            options.address = QHostAddress::Any;
+    }
+    const auto port = wholeNumber(text.mid(colon + 1), 1);
+    if (!port || *port > 65535)
+        return std::nullopt;
+    options.port = quint16(*port);
+    return options;
 }
 
 std::optional<QString> CaptureCommandLine::readMotionOptions(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live/LiveServerOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +20,13 @@ struct CaptureCommandLine
     QString archiveFolder; // archive into this folder, absolute; empty: as the settings say
     bool onMotion = false; // capture when the picture moves instead of at once or on a clock
     std::optional<int> forSeconds; // watch for motion this long, then stop
+    std::optional<LiveServerOptions> serve; // the live view's address and port
 
     // How many cycles to run; 0 means until interrupted.
     qint64 cycles() const;
+    // Serves the live view and takes no picture: --serve without --every, --on-motion or
+    // --count.
+    bool serveOnly() const { return serve && !everySeconds && !onMotion && !count; }
 
     struct Parsed;
     static Parsed parse(const QStringList &arguments);
@@ -28,6 +34,7 @@ struct CaptureCommandLine
 private:
     static std::optional<QString> readMotionOptions(
         const QCommandLineParser &parser, CaptureCommandLine &line);
+    static std::optional<LiveServerOptions> listenAt(const QString &text);
 };
 
 struct CaptureCommandLine::Parsed

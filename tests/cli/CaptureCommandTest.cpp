@@ -749,6 +749,10 @@ void CaptureCommandTest::commandLine_data()
     QTest::newRow("unknown scene option")
         << QStringList{"--device", "test:still,sparkle"} << 2 << "unknown option \"sparkle\"";
     QTest::newRow("archive without folder") << QStringList{"--archive", ""} << 2 << "--archive";
+    QTest::newRow("serve port 0") << QStringList{"--serve", "0"} << 2 << "--serve";
+    QTest::newRow("serve port too big") << QStringList{"--serve", "65536"} << 2 << "--serve";
+    QTest::newRow("serve on a name")
+        << QStringList{"--serve", "example.org:8080"} << 2 << "--serve";
 }
 
 void CaptureCommandTest::commandLine()
@@ -768,6 +772,52 @@ void CaptureCommandTest::commandLine()
             QVERIFY2(text.join(u'\n').contains(QLatin1String(option)), option);
     }
     QCOMPARE(QDir(s_out->path()).entryList(QDir::Files), QStringList());
+}
+
+// Serving alone takes no picture; the key is printed once, the server asks for it, and a stop
+// request closes every viewer's connection within two seconds.
+void CaptureCommandTest::serveUntilStopped()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe; // a port free a moment ago
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    auto process
+        = start({"--device", "test", "--dir", s_out->path(), "--serve", QString::number(port)});
+    QVERIFY(QTest::qWaitFor(
+        [&] { return process->canReadLine() || process->waitForReadyRead(100); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return process->canReadLine(); }, 5000));
+    const QString line = QString::fromUtf8(process->readLine()).trimmed();
+    const QRegularExpressionMatch shown
+        = QRegularExpression(R"(^Live view at http://127\.0\.0\.1:(\d+)/\?key=([0-9a-f]{32})$)")
+              .match(line);
+    QVERIFY2(shown.hasMatch(), qPrintable(line));
+    QCOMPARE(shown.captured(1).toInt(), int(port));
+    const QString page = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    auto status = [](const QString &url) {
+        QProcess curl;
+        curl.start("curl", {"-s", "-o", "/dev/null", "-w", "%{http_code}", url});
+        curl.waitForFinished(10000);
+        return QString::fromLatin1(curl.readAllStandardOutput());
+    };
+    QCOMPARE(status(page), QString("401"));
+    QCOMPARE(status(page + "?key=" + shown.captured(2)), QString("200"));
+
+    QProcess viewer;
+    viewer.start("curl", {"-s", "-o", "/dev/null", page + "stream.mjpg?key=" + shown.captured(2)});
+    QVERIFY(viewer.waitForStarted());
+    QTest::qWait(1000);
+    QElapsedTimer stopping;
+    stopping.start();
+    process->terminate();
+    const Result r = finish(*process);
+    QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(viewer.waitForFinished(2000));
+    QVERIFY(!QFile::exists(outPath("vuestrellite.jpg"))); // serving alone takes no picture
+    QVERIFY(!(r.out + r.err).join(u'\n').contains(shown.captured(2))); // printed once only
 }
 
 // A camera that vanishes between two cycles: the second publishes the no-video picture, as

@@ -27,6 +27,7 @@ private slots:
     void unreadableSettingsRefused_data();
     void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
+    void serveUntilStopped();
     void journalLinesAreNotStamped_data();
     void journalLinesAreNotStamped();
     void quietUnderCron();

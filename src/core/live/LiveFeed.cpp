@@ -1,0 +1,60 @@
+#include "LiveFeed.h"
+
+#include "capture/CaptionCompositor.h"
+#include "capture/JpegEncoder.h"
+#include "program/DateTimeText.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <mutex>
+
+// Used from the camera's side for the stream and from the server's thread for a snapshot.
+struct LiveFeed::Encoder
+{
+    Settings settings;
+    std::mutex mutex;
+    JpegEncoder jpeg;
+
+    QByteArray encode(const QImage &frame)
+    {
+        QImage picture = frame;
+        if (settings.captions) {
+            picture = CaptionCompositor::compose(frame, frame.size(), settings.caption,
+                DateTimeText::captionText(QDateTime::currentDateTime(), QLocale::system()));
+        }
+        std::lock_guard lock(mutex);
+        const JpegEncoder::Encoded encoded = jpeg.encode(picture, settings.quality);
+        return encoded.error.isEmpty() ? encoded.bytes.toByteArray() : QByteArray();
+    }
+};
+
+LiveFeed::LiveFeed(const Settings &settings, LiveServer::LatestPicture latest)
+    : m_encoder(std::make_shared<Encoder>())
+{
+    m_encoder->settings = settings;
+    m_hub = std::make_unique<LiveFrameHub>(
+        [encoder = m_encoder](const QImage &frame) { return encoder->encode(frame); },
+        settings.framesPerSecond);
+    m_server = std::make_unique<LiveServer>(*m_hub, std::move(latest));
+}
+
+LiveFeed::~LiveFeed()
+{
+    stop();
+}
+
+QString LiveFeed::start(const LiveServerOptions &options)
+{
+    return m_server->start(options);
+}
+
+void LiveFeed::stop()
+{
+    m_server->stop();
+}
+
+void LiveFeed::frame(const QImage &frame)
+{
+    m_hub->offer(frame);
+}
