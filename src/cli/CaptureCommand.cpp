@@ -4,11 +4,10 @@
 #include "program/DisplayText.h"
 
 #include "capture/StoredCaptureSettings.h"
-#include "live/LiveAccessKey.h"
 #include "live/LiveAddress.h"
+#include "live/LiveViewSettings.h"
 #include "module/TransferModule.h"
 #include "publish/PictureUpload.h"
-#include "settings/CredentialStore.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsReader.h"
 #include "video/VideoDeviceFactory.h"
@@ -94,7 +93,12 @@ bool CaptureCommand::startLiveView()
         return latest.open(QIODevice::ReadOnly) ? latest.readAll() : QByteArray();
     });
     LiveServerOptions options = *m_line.serve;
-    options.key = liveKey();
+    // Made the first time and kept in the keyring, so that links given out keep working.
+    const LiveViewSettings::Key key = LiveViewSettings::key();
+    if (!key.kept)
+        printLine(
+            stderr, QStringLiteral("No keyring available: the live view's key lasts for this run"));
+    options.key = key.key;
     options.title = m_settings.caption.title;
     if (const QString error = m_live->start(options); !error.isEmpty()) {
         fail(error);
@@ -107,21 +111,6 @@ bool CaptureCommand::startLiveView()
         options.key.constData());
     std::fflush(stdout);
     return true;
-}
-
-// Made the first time and kept in the keyring, so that links given out keep working; without
-// a keyring the key lasts for this run.
-QByteArray CaptureCommand::liveKey()
-{
-    const CredentialStore keyring;
-    const CredentialStore::Read stored = keyring.read(QStringLiteral("LiveViewKey"));
-    if (stored.value && stored.value->size() == 32)
-        return stored.value->toLatin1();
-    const QByteArray key = LiveAccessKey::generate();
-    if (!keyring.write(QStringLiteral("LiveViewKey"), QString::fromLatin1(key)))
-        printLine(
-            stderr, QStringLiteral("No keyring available: the live view's key lasts for this run"));
-    return key;
 }
 
 bool CaptureCommand::prepare()

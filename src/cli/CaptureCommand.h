@@ -37,7 +37,6 @@ private:
     void fail(const QString &reason);
     void printWhere() const;
     bool startLiveView();
-    QByteArray liveKey();
 
     CaptureCommandLine m_line;
     CaptureOptions m_settings;

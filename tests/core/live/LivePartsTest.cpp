@@ -3,6 +3,11 @@
 #include "live/LiveAccessKey.h"
 #include "live/LiveFrameHub.h"
 #include "live/LiveLockout.h"
+#include "live/LiveViewSettings.h"
+
+#include "settings/SettingsFile.h"
+
+#include <QFile>
 
 #include <QTest>
 
@@ -93,4 +98,51 @@ void LivePartsTest::hubParksAViewerUntilTheNextFrame()
     QVERIFY(hub.next(
                    got.sequence, generation, [] {}, [] {})
                 .ended);
+}
+
+void LivePartsTest::settingsDefaultOffAndLoopback()
+{
+    QFile::remove(SettingsFile::path());
+    const LiveViewOptions o = LiveViewSettings::read();
+    QVERIFY(!o.enabled);
+    QCOMPARE(o.port, 8080);
+    QCOMPARE(o.maxViewers, 16);
+    QCOMPARE(o.framesPerSecond, 10);
+    QVERIFY(o.captions);
+    const LiveServerOptions server = LiveViewSettings::serverOptions(o);
+    QCOMPARE(server.address, QHostAddress(QHostAddress::LocalHost));
+    // An address that cannot be read keeps the view on this computer.
+    LiveViewOptions named = o;
+    named.reach = LiveViewOptions::Reach::Address;
+    named.address = "my.router";
+    QCOMPARE(LiveViewSettings::serverOptions(named).address, QHostAddress(QHostAddress::LocalHost));
+    named.address = "192.168.1.20";
+    QCOMPARE(LiveViewSettings::serverOptions(named).address, QHostAddress("192.168.1.20"));
+    named.reach = LiveViewOptions::Reach::LocalNetwork;
+    QCOMPARE(LiveViewSettings::serverOptions(named).address, QHostAddress(QHostAddress::Any));
+}
+
+void LivePartsTest::settingsRoundTrip()
+{
+    LiveViewOptions o;
+    o.enabled = true;
+    o.reach = LiveViewOptions::Reach::Address;
+    o.address = "::1";
+    o.port = 9090;
+    o.maxViewers = 3;
+    o.framesPerSecond = 5;
+    o.captions = false;
+    o.certificateFile = "/home/me/cert.pem";
+    o.privateKeyFile = "/home/me/key.pem";
+    QVERIFY(LiveViewSettings::write(o));
+    const LiveViewOptions back = LiveViewSettings::read();
+    QCOMPARE(back.enabled, true);
+    QCOMPARE(back.reach, LiveViewOptions::Reach::Address);
+    QCOMPARE(back.address, QString("::1"));
+    QCOMPARE(back.port, 9090);
+    QCOMPARE(back.maxViewers, 3);
+    QCOMPARE(back.framesPerSecond, 5);
+    QCOMPARE(back.captions, false);
+    QCOMPARE(back.certificateFile, QString("/home/me/cert.pem"));
+    QCOMPARE(back.privateKeyFile, QString("/home/me/key.pem"));
 }

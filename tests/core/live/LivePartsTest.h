@@ -11,4 +11,6 @@ private slots:
     void lockoutAfterTenFailuresInAMinute();
     void hubEncodesOnceOnlyWhileWatchedAtTheRate();
     void hubParksAViewerUntilTheNextFrame();
+    void settingsDefaultOffAndLoopback();
+    void settingsRoundTrip();
 };
