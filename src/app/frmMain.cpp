@@ -10,6 +10,7 @@
 #include "SwatchAccessible.h"
 #include "commands/HelpLinks.h"
 #include "commands/MailLinks.h"
+#include "live/LiveFeed.h"
 #include "motion/MotionWatch.h"
 #include "publish/PictureUpload.h"
 #include "publish/ProtocolText.h"
@@ -167,6 +168,7 @@ void frmMain::wireEvents()
     wireCommands();
     wireVideo();
     wireMotion();
+    wireLiveView();
 }
 
 void frmMain::wireCaptionOptions()

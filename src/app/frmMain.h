@@ -3,12 +3,14 @@
 #include "archive/ArchiveOptions.h"
 #include "capture/CaptureCycle.h"
 #include "commands/OnlineUpdate.h"
+#include "live/LiveViewOptions.h"
 #include "program/ProgramState.h"
 #include "publish/TransferLimits.h"
 #include "schedule/Countdown.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -34,6 +36,7 @@ class SettingsStore;
 struct SettingKey;
 class ColorSwatch;
 class MotionWatch;
+class LiveFeed;
 struct MotionSettings;
 
 // The main window. Its controls hold the settings and working state; the procedures
@@ -104,6 +107,10 @@ public:
     // Motion trigger
     void mnuMotion_Click();
     const MotionSettings &motionSettings() const;
+
+    // Live view on the network
+    void mnuLiveView_Click();
+    QString liveLink() const; // with the key; empty while the live view is off
 
     // Publishing
     void mnuLocalSingle_Click();
@@ -188,6 +195,13 @@ private:
     void loadMotionSettings();
     void motionFrame(const QImage &frame);
 
+    // frmMainLive.cpp
+    void wireLiveView();
+    void startLiveView();
+    void stopLiveView();
+    void reportLiveViewers();
+    QString liveAddress() const;
+
     // frmMainPublish.cpp
     void uploadFinished(const UploadOutcome &outcome);
     void publishTimeLapse(const QString &video);
@@ -237,4 +251,10 @@ private:
     int m_failedUploads = 0; // since the last upload that went through
     ArchiveOptions m_archiveOptions = ArchiveOptions::defaults(); // the [Archive] group
     PublishingOptions m_publishingOptions; // the [Publishing] group
+    LiveViewOptions m_liveOptions; // the [LiveView] group
+    std::unique_ptr<LiveFeed> m_live; // while the live view is on
+    QByteArray m_liveKey;
+    QTimer m_liveWatchers; // looks at the number of viewers now and then
+    int m_liveViewersReported = 0;
+    QElapsedTimer m_liveReportClock; // since the number was last reported
 };

@@ -5,6 +5,7 @@
 #include "WindowGeometry.h"
 #include "archive/ArchiveSettings.h"
 #include "capture/StoredCaptureSettings.h"
+#include "live/LiveViewSettings.h"
 #include "publish/PublishingSettings.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsConversion.h"
@@ -48,6 +49,7 @@ void frmMain::loadSettings()
             assignSetting(key, *text);
     }
     m_archiveOptions = ArchiveSettings::read();
+    m_liveOptions = LiveViewSettings::read();
     m_publishingOptions = PublishingSettings::read();
     m_keyringReachable = m_keyringReachable && reader.keyringReachable();
 }

@@ -43,6 +43,7 @@ void frmMain::Form_Load()
         step(QStringLiteral("video source"), [this] { ConnectToVideoSource(); }),
         step(QStringLiteral("first picture"), [&] { unreadablePicture = InitializeImages(); }),
         step(QStringLiteral("ready"), [this] { m_state.Ready = true; }),
+        step(QStringLiteral("live view"), [this] { startLiveView(); }),
         step(QStringLiteral("start line"),
             [this] { UpdateStatus(QStringLiteral("Started ") + timeStamp()); }),
     });
@@ -83,6 +84,7 @@ std::optional<QString> frmMain::WriteUpdaterFiles()
 
 void frmMain::Form_Unload()
 {
+    stopLiveView(); // every viewer's connection closed
     m_vx->Connected(false);
     UpdateStatus(QStringLiteral("Stopped ") + timeStamp());
     Settings(QStringLiteral("save"));

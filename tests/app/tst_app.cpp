@@ -4,6 +4,7 @@
 #include "CaptureTest.h"
 #include "CountdownTest.h"
 #include "GeometryAndWidgetsTest.h"
+#include "LiveViewWindowTest.h"
 #include "MenuCommandsTest.h"
 #include "PublishingWindowTest.h"
 #include "SettingsTest.h"
@@ -15,4 +16,4 @@
 
 VD_TEST_MAIN(QApplication, GeometryAndWidgetsTest, WindowTest, CountdownTest, SettingsTest,
     CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest, ArchiveWindowTest,
-    PublishingWindowTest)
+    PublishingWindowTest, LiveViewWindowTest)

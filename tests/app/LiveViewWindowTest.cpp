@@ -1,0 +1,100 @@
+#include "LiveViewWindowTest.h"
+#include "WindowFixture.h"
+
+#include "LiveViewDialog.h"
+#include "live/LiveViewSettings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+QString status(const QString &url)
+{
+    QProcess curl;
+    curl.start("curl", {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "5", url});
+    curl.waitForFinished(10000);
+    return QString::fromLatin1(curl.readAllStandardOutput());
+}
+
+// A window over stored live-view settings that turn it on, on `port`.
+void openWithLiveView(WindowFixture &f, quint16 port)
+{
+    LiveViewOptions options;
+    options.enabled = true;
+    options.port = port;
+    QVERIFY(LiveViewSettings::write(options));
+    f.window->Form_Load();
+}
+
+} // namespace
+
+void LiveViewWindowTest::startsFromItsSettingsAndEndsWithTheWindow()
+{
+    VideoEnvironment video("test");
+    WindowFixture f(false);
+    const quint16 port = freePort();
+    openWithLiveView(f, port);
+    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    QVERIFY2(f.log().contains("Live view at " + address), qPrintable(f.log().join('|')));
+    const QByteArray key = LiveViewSettings::key().key;
+    QVERIFY(!f.log().join('|').contains(QString::fromLatin1(key))); // the log never shows it
+    QCOMPARE(status(address), QString("401"));
+    QCOMPARE(status(address + "?key=" + key), QString("200"));
+    QTest::qWait(500); // the camera's first frames
+    QCOMPARE(status(address + "snapshot.jpg?key=" + key), QString("200"));
+    f.window->close();
+    QCOMPARE(status(address + "?key=" + key), QString("000")); // nothing listens any more
+}
+
+void LiveViewWindowTest::dialogGivesTheLinkAndANewKey()
+{
+    VideoEnvironment video("test");
+    WindowFixture f(false);
+    const quint16 port = freePort();
+    openWithLiveView(f, port);
+    const QByteArray old = LiveViewSettings::key().key;
+    QString link;
+    QString renewed;
+    bool qrShown = false;
+    QTimer::singleShot(0, f.window.get(), [&] {
+        auto *dialog = f.window->findChild<LiveViewDialog *>();
+        link = dialog->findChild<QLineEdit *>("txtLink")->text();
+        const QLabel *qr = dialog->findChild<QLabel *>("lblQrCode");
+        qrShown = qr->isVisibleTo(dialog) && !qr->pixmap().isNull();
+        dialog->findChild<QPushButton *>("cmdNewKey")->click();
+        renewed = dialog->findChild<QLineEdit *>("txtLink")->text();
+        dialog->accept();
+    });
+    f.window->mnuLiveView_Click();
+    QCOMPARE(link, QStringLiteral("http://127.0.0.1:%1/?key=%2").arg(port).arg(QString(old)));
+    QVERIFY(qrShown);
+    const QByteArray fresh = LiveViewSettings::key().key;
+    QVERIFY(fresh != old);
+    QCOMPARE(renewed, QStringLiteral("http://127.0.0.1:%1/?key=%2").arg(port).arg(QString(fresh)));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    QCOMPARE(status(address + "?key=" + old), QString("401"));
+    QCOMPARE(status(address + "?key=" + fresh), QString("200"));
+}
+
+void LiveViewWindowTest::portInUseIsReported()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost));
+    WindowFixture f(false);
+    openWithLiveView(f, holder.serverPort());
+    QVERIFY2(f.log().join('|').contains(
+                 QStringLiteral("port %1 is in use by another program").arg(holder.serverPort())),
+        qPrintable(f.log().join('|')));
+    QVERIFY(f.window->liveLink().isEmpty());
+}
