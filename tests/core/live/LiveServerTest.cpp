@@ -3,7 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -244,4 +246,57 @@ void LiveServerTest::portInUseIsNamed()
     QVERIFY2(
         error.contains(QString("port %1 is in use").arg(first.server.port())), qPrintable(error));
     QVERIFY(!second.server.running());
+}
+
+// HTTPS with the user's own PEM files: a client that trusts the certificate gets the page; a
+// plain HTTP request on the same port gets nothing.
+void LiveServerTest::httpsWithTheUsersCertificate()
+{
+    QTemporaryDir pem;
+    const QString certificate = pem.filePath("cert.pem");
+    const QString privateKey = pem.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl",
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+            "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+            "-keyout", privateKey, "-out", certificate});
+    QVERIFY(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+    LiveFixture f;
+    f.options.certificateFile = certificate;
+    f.options.privateKeyFile = privateKey;
+    QCOMPARE(f.start(), QString());
+    const QString https = f.url("/").replace("http://", "https://");
+    QCOMPARE(LiveFixture::curl({"--cacert", certificate, https}).status, 200);
+    QCOMPARE(LiveFixture::curl({https}).status, 0); // not trusted: no answer read
+    QCOMPARE(LiveFixture::curl({f.url("/")}).status, 0);
+}
+
+// Headless Chromium opens the page with the key in its link and shows the live picture.
+void LiveServerTest::browserShowsThePicture()
+{
+    const QString browser = QStandardPaths::findExecutable("chromium");
+    if (browser.isEmpty())
+        QSKIP("Chromium is not installed (scripts/deps installs it)");
+    LiveFixture f;
+    QCOMPARE(f.start(), QString());
+    QTemporaryDir profile;
+    const QString shot = profile.filePath("shot.png");
+    QProcess chromium;
+    chromium.start(browser,
+        {"--headless", "--no-sandbox", "--disable-gpu",
+            "--user-data-dir=" + profile.filePath("profile"), "--window-size=400,400",
+            "--timeout=4000", "--screenshot=" + shot, f.url("/")});
+    QVERIFY(chromium.waitForFinished(60000));
+    const QImage screen(shot);
+    QVERIFY2(!screen.isNull(), chromium.readAllStandardError().constData());
+    // The fixture's frames are one strong colour each; the page around them is black and
+    // its title white. Many pixels of one saturated colour mean the picture is shown.
+    int coloured = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixelColor(x, y).saturation() > 120)
+                ++coloured;
+        }
+    }
+    QVERIFY2(coloured > 20000, qPrintable(QString::number(coloured)));
 }

@@ -19,4 +19,6 @@ private slots:
     void connectionFloodLeavesOthersServed();
     void stopEndsStreamsAtOnce();
     void portInUseIsNamed();
+    void httpsWithTheUsersCertificate();
+    void browserShowsThePicture();
 };
