@@ -63,6 +63,8 @@ LiveViewDialog::LiveViewDialog(const LiveViewOptions &options, const QString &li
     m_privateKey->setPlaceholderText(QStringLiteral("private key (PEM), for HTTPS"));
     m_link->setObjectName(QStringLiteral("txtLink"));
     m_link->setReadOnly(true);
+    m_link->setMinimumWidth(m_link->fontMetrics().horizontalAdvance(
+        QStringLiteral("http://192.168.100.100:65535/?key=0123456789abcdef0123456789abcdef")));
     m_qr->setObjectName(QStringLiteral("lblQrCode"));
 
     auto *where = new QHBoxLayout;
