@@ -18,7 +18,7 @@ void frmMain::wireLiveView()
         if (m_live)
             m_live->frame(frame);
     });
-    m_liveWatchers.setInterval(5000);
+    m_liveWatchers.setInterval(1000);
     connect(&m_liveWatchers, &QTimer::timeout, this, &frmMain::reportLiveViewers);
 }
 
@@ -81,11 +81,14 @@ QString frmMain::liveLink() const
                   : QString();
 }
 
-// At most one line a minute, however often viewers come and go.
+// Once a second: the captions follow the controls, and the number of viewers is told at most
+// once a minute, however often they come and go.
 void frmMain::reportLiveViewers()
 {
     if (!m_live)
         return;
+    const CaptureOptions capture = captureOptions();
+    m_live->setCaption(capture.caption, m_liveOptions.captions && capture.captionEnabled);
     const int watching = m_live->hub().viewers();
     if (watching == m_liveViewersReported)
         return;

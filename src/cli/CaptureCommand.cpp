@@ -84,15 +84,21 @@ int CaptureCommand::exec()
 // The one place the key is ever printed: the user asked for it by starting the command.
 bool CaptureCommand::startLiveView()
 {
+    // The stored live-view settings (viewers, rate, captions, HTTPS), at the address and port
+    // of the command line.
+    const LiveViewOptions stored = LiveViewSettings::read();
     LiveFeed::Settings feed;
-    feed.captions = m_settings.captionEnabled;
+    feed.framesPerSecond = stored.framesPerSecond;
+    feed.captions = stored.captions && m_settings.captionEnabled;
     feed.caption = m_settings.caption;
     const QString latestPath = QDir(m_workingFolder).absoluteFilePath(m_settings.imageFile);
     m_live = std::make_unique<LiveFeed>(feed, [latestPath] {
         QFile latest(latestPath);
         return latest.open(QIODevice::ReadOnly) ? latest.readAll() : QByteArray();
     });
-    LiveServerOptions options = *m_line.serve;
+    LiveServerOptions options = LiveViewSettings::serverOptions(stored);
+    options.address = m_line.serve->address;
+    options.port = m_line.serve->port;
     // Made the first time and kept in the keyring, so that links given out keep working.
     const LiveViewSettings::Key key = LiveViewSettings::key();
     if (!key.kept)

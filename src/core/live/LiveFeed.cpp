@@ -18,12 +18,12 @@ struct LiveFeed::Encoder
 
     QByteArray encode(const QImage &frame)
     {
+        std::lock_guard lock(mutex);
         QImage picture = frame;
         if (settings.captions) {
             picture = CaptionCompositor::compose(frame, frame.size(), settings.caption,
                 DateTimeText::captionText(QDateTime::currentDateTime(), QLocale::system()));
         }
-        std::lock_guard lock(mutex);
         const JpegEncoder::Encoded encoded = jpeg.encode(picture, settings.quality);
         return encoded.error.isEmpty() ? encoded.bytes.toByteArray() : QByteArray();
     }
@@ -57,4 +57,11 @@ void LiveFeed::stop()
 void LiveFeed::frame(const QImage &frame)
 {
     m_hub->offer(frame);
+}
+
+void LiveFeed::setCaption(const CaptionOptions &caption, bool captions)
+{
+    std::lock_guard lock(m_encoder->mutex);
+    m_encoder->settings.caption = caption;
+    m_encoder->settings.captions = captions;
 }

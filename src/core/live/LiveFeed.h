@@ -29,6 +29,8 @@ public:
     QString start(const LiveServerOptions &options); // empty on success, else why not
     void stop();
     void frame(const QImage &frame); // every frame the camera gives
+    // The captions as the user has them now: the next frames show them.
+    void setCaption(const CaptionOptions &caption, bool captions);
 
     LiveServer &server() { return *m_server; }
     LiveFrameHub &hub() { return *m_hub; }

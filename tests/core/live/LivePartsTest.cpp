@@ -1,6 +1,7 @@
 #include "LivePartsTest.h"
 
 #include "live/LiveAccessKey.h"
+#include "live/LiveFeed.h"
 #include "live/LiveFrameHub.h"
 #include "live/LiveLockout.h"
 #include "live/LiveViewSettings.h"
@@ -145,4 +146,27 @@ void LivePartsTest::settingsRoundTrip()
     QCOMPARE(back.captions, false);
     QCOMPARE(back.certificateFile, QString("/home/me/cert.pem"));
     QCOMPARE(back.privateKeyFile, QString("/home/me/key.pem"));
+}
+
+// The title drawn on the live frames follows the user's changes.
+void LivePartsTest::feedCaptionsFollowTheTitle()
+{
+    LiveFeed::Settings settings;
+    settings.caption.title = "First title";
+    settings.caption.topLine = false; // no time on the frames: they differ by the title only
+    LiveFeed feed(settings, {});
+    QImage frame(320, 240, QImage::Format_RGB32);
+    frame.fill(Qt::darkGreen);
+    feed.frame(frame);
+    const QImage first = QImage::fromData(*feed.hub().snapshot(), "JPG");
+    feed.setCaption(settings.caption, false);
+    const QImage bare = QImage::fromData(*feed.hub().snapshot(), "JPG");
+    settings.caption.title = "Another title";
+    feed.setCaption(settings.caption, true);
+    const QImage second = QImage::fromData(*feed.hub().snapshot(), "JPG");
+    QCOMPARE(first.size(), QSize(320, 240));
+    QVERIFY(first != second);
+    QVERIFY(first != bare);
+    // Without captions the frame is the camera's alone, green to the edge.
+    QVERIFY(qAbs(bare.pixelColor(160, 5).green() - 128) < 20);
 }

@@ -13,4 +13,5 @@ private slots:
     void hubParksAViewerUntilTheNextFrame();
     void settingsDefaultOffAndLoopback();
     void settingsRoundTrip();
+    void feedCaptionsFollowTheTitle();
 };
