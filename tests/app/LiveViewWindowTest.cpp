@@ -98,3 +98,27 @@ void LiveViewWindowTest::portInUseIsReported()
         qPrintable(f.log().join('|')));
     QVERIFY(f.window->liveLink().isEmpty());
 }
+
+// The status log says how many watch when the number changes, but not more than once a minute.
+void LiveViewWindowTest::viewersAreCountedAtMostOnceAMinute()
+{
+    VideoEnvironment video("test");
+    WindowFixture f(false);
+    const quint16 port = freePort();
+    openWithLiveView(f, port);
+    const QString stream = QStringLiteral("http://127.0.0.1:%1/stream.mjpg?key=%2")
+                               .arg(port)
+                               .arg(QString(LiveViewSettings::key().key));
+    QProcess first;
+    first.start("curl", {"-s", "-o", "/dev/null", "--max-time", "20", stream});
+    QTRY_VERIFY_WITH_TIMEOUT(f.log().contains("1 watching the live view"), 5000);
+    QProcess second;
+    second.start("curl", {"-s", "-o", "/dev/null", "--max-time", "20", stream});
+    QTest::qWait(3000); // three looks at the number, all within the minute
+    QVERIFY2(!f.log().join('|').contains("2 watching"), qPrintable(f.log().join('|')));
+    QCOMPARE(f.log().filter("watching the live view").size(), 1);
+    first.kill();
+    second.kill();
+    first.waitForFinished();
+    second.waitForFinished();
+}

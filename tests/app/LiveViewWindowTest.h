@@ -11,4 +11,5 @@ private slots:
     void startsFromItsSettingsAndEndsWithTheWindow();
     void dialogGivesTheLinkAndANewKey();
     void portInUseIsReported();
+    void viewersAreCountedAtMostOnceAMinute();
 };
