@@ -36,10 +36,15 @@ MHD_Response *bufferResponse(const QByteArray &body, const char *type)
     return response;
 }
 
+constexpr char PlainText[] = "text/plain; charset=utf-8";
+
+// With one header of the status's own where it has one (Allow, Retry-After).
 MHD_Result queue(MHD_Connection *connection, unsigned status, const QByteArray &body,
-    const char *type = "text/plain; charset=utf-8")
+    const char *type = PlainText, const char *header = nullptr, const char *value = nullptr)
 {
     MHD_Response *response = bufferResponse(body, type);
+    if (header)
+        MHD_add_response_header(response, header, value);
     const MHD_Result queued = MHD_queue_response(connection, status, response);
     MHD_destroy_response(response);
     return queued;
@@ -68,34 +73,46 @@ std::optional<QByteArray> givenKey(MHD_Connection *connection)
     return given;
 }
 
+// An address and port as the socket calls take them; every address of this computer
+// (QHostAddress::Any) is IPv4's.
+struct SocketAddress
+{
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&storage); }
+    bool v6() const { return storage.ss_family == AF_INET6; }
+};
+
+SocketAddress socketAddress(const QHostAddress &address, quint16 port)
+{
+    SocketAddress out;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto *a = reinterpret_cast<sockaddr_in6 *>(&out.storage);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(port);
+        const Q_IPV6ADDR raw = address.toIPv6Address();
+        std::memcpy(&a->sin6_addr, &raw, sizeof(raw));
+        out.length = sizeof(sockaddr_in6);
+    } else {
+        auto *a = reinterpret_cast<sockaddr_in *>(&out.storage);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(port);
+        a->sin_addr.s_addr = htonl(address.toIPv4Address()); // 0 for every address
+        out.length = sizeof(sockaddr_in);
+    }
+    return out;
+}
+
 // Whether another program holds the port: only asked once starting failed, to say so.
 bool portInUse(const QHostAddress &address, quint16 port)
 {
-    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
-    const int probe = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const SocketAddress at = socketAddress(address, port);
+    const int probe = ::socket(at.v6() ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0)
         return false;
     const int yes = 1;
     ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    bool inUse = false;
-    if (v6) {
-        sockaddr_in6 a{};
-        a.sin6_family = AF_INET6;
-        a.sin6_port = htons(port);
-        const Q_IPV6ADDR raw = address.toIPv6Address();
-        std::memcpy(&a.sin6_addr, &raw, sizeof(raw));
-        inUse = ::bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0
-            && errno == EADDRINUSE;
-    } else {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr
-            = htonl(address.isNull() || address == QHostAddress::Any ? INADDR_ANY
-                                                                     : address.toIPv4Address());
-        inUse = ::bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0
-            && errno == EADDRINUSE;
-    }
+    const bool inUse = ::bind(probe, at.get(), at.length) != 0 && errno == EADDRINUSE;
     ::close(probe);
     return inUse;
 }
@@ -214,23 +231,13 @@ QString LiveServer::start(const LiveServerOptions &options)
         m_privateKey = privateKey.readAll() + '\0';
         flags |= MHD_USE_TLS;
     }
-    sockaddr_in v4{};
-    sockaddr_in6 v6{};
+    const SocketAddress at = socketAddress(options.address, options.port);
     const sockaddr *bindTo = nullptr;
     if (options.address == QHostAddress::Any || options.address == QHostAddress::AnyIPv6) {
-        flags |= MHD_USE_DUAL_STACK;
-    } else if (options.address.protocol() == QAbstractSocket::IPv6Protocol) {
-        flags |= MHD_USE_IPv6;
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(options.port);
-        const Q_IPV6ADDR raw = options.address.toIPv6Address();
-        std::memcpy(&v6.sin6_addr, &raw, sizeof(raw));
-        bindTo = reinterpret_cast<const sockaddr *>(&v6);
+        flags |= MHD_USE_DUAL_STACK; // every address, both protocols: no address to bind
     } else {
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(options.port);
-        v4.sin_addr.s_addr = htonl(options.address.toIPv4Address());
-        bindTo = reinterpret_cast<const sockaddr *>(&v4);
+        flags |= at.v6() ? MHD_USE_IPv6 : 0;
+        bindTo = at.get();
     }
     const unsigned viewers = unsigned(qMax(1, options.maxViewers));
     MHD_OptionItem settings[] = {
@@ -297,14 +304,9 @@ void LiveServer::setKey(const QByteArray &key)
 int LiveServer::handle(MHD_Connection *connection, const QByteArray &url, const QByteArray &method)
 {
     const bool head = method == "HEAD";
-    if (method != "GET" && !head) {
-        MHD_Response *response = bufferResponse("Only GET and HEAD\n", "text/plain; charset=utf-8");
-        MHD_add_response_header(response, "Allow", "GET, HEAD");
-        const MHD_Result queued
-            = MHD_queue_response(connection, MHD_HTTP_METHOD_NOT_ALLOWED, response);
-        MHD_destroy_response(response);
-        return queued;
-    }
+    if (method != "GET" && !head)
+        return queue(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Only GET and HEAD\n", PlainText,
+            "Allow", "GET, HEAD");
     int refusal = MHD_NO;
     if (!admitted(connection, refusal))
         return refusal;
@@ -335,11 +337,8 @@ bool LiveServer::admitted(MHD_Connection *connection, int &refusal)
     const QString address = clientAddress(connection);
     const auto now = LiveLockout::Clock::now();
     if (m_lockout.refused(address, now)) {
-        MHD_Response *response = bufferResponse(
-            "Too many wrong keys: try again in a minute\n", "text/plain; charset=utf-8");
-        MHD_add_response_header(response, "Retry-After", "60");
-        refusal = MHD_queue_response(connection, MHD_HTTP_TOO_MANY_REQUESTS, response);
-        MHD_destroy_response(response);
+        refusal = queue(connection, MHD_HTTP_TOO_MANY_REQUESTS,
+            "Too many wrong keys: try again in a minute\n", PlainText, "Retry-After", "60");
         return false;
     }
     const std::optional<QByteArray> given = givenKey(connection);
@@ -352,8 +351,7 @@ bool LiveServer::admitted(MHD_Connection *connection, int &refusal)
         return true;
     if (given)
         m_lockout.failed(address, now);
-    MHD_Response *response
-        = bufferResponse("The live view needs its key\n", "text/plain; charset=utf-8");
+    MHD_Response *response = bufferResponse("The live view needs its key\n", PlainText);
     refusal = MHD_queue_basic_auth_fail_response(connection, Realm, response);
     MHD_destroy_response(response);
     return false;
@@ -364,15 +362,9 @@ int LiveServer::serveStream(MHD_Connection *connection, bool head)
     const QByteArray type = QByteArray("multipart/x-mixed-replace;boundary=") + Boundary;
     if (head)
         return queue(connection, MHD_HTTP_OK, QByteArray(), type.constData());
-    if (!m_hub.addViewer(m_options.maxViewers)) {
-        MHD_Response *response
-            = bufferResponse("Too many viewers: try again later\n", "text/plain; charset=utf-8");
-        MHD_add_response_header(response, "Retry-After", "30");
-        const MHD_Result queued
-            = MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response);
-        MHD_destroy_response(response);
-        return queued;
-    }
+    if (!m_hub.addViewer(m_options.maxViewers))
+        return queue(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
+            "Too many viewers: try again later\n", PlainText, "Retry-After", "30");
     auto *viewer = new Viewer{this, connection, m_hub.generation(), 0, nullptr, {}, 0};
     MHD_Response *response = MHD_create_response_from_callback(
         MHD_SIZE_UNKNOWN, 32 * 1024, &Callbacks::read, viewer, &Callbacks::end);
