@@ -139,6 +139,7 @@ struct LiveServer::Callbacks
     {
         if (*requestState == nullptr) {
             *requestState = &requestMarker;
+            static_cast<LiveServer *>(self)->m_headerDeadline->arrived(connection);
             return MHD_YES;
         }
         if (*uploadSize != 0) {
@@ -196,6 +197,30 @@ struct LiveServer::Callbacks
         return copied;
     }
 
+    static void connectionChanged(
+        void *self, MHD_Connection *connection, void **, MHD_ConnectionNotificationCode code)
+    {
+        LiveHeaderDeadline &deadline = *static_cast<LiveServer *>(self)->m_headerDeadline;
+        if (code == MHD_CONNECTION_NOTIFY_STARTED)
+            deadline.waiting(connection, socketOf(connection));
+        else
+            deadline.closed(connection);
+    }
+
+    // Answered: the connection may carry another request, due in the same time.
+    static void answered(
+        void *self, MHD_Connection *connection, void **, MHD_RequestTerminationCode code)
+    {
+        if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK)
+            static_cast<LiveServer *>(self)->m_headerDeadline->waiting(
+                connection, socketOf(connection));
+    }
+
+    static int socketOf(MHD_Connection *connection)
+    {
+        return MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+    }
+
     static void end(void *cls)
     {
         auto *viewer = static_cast<Viewer *>(cls);
@@ -245,6 +270,8 @@ QString LiveServer::start(const LiveServerOptions &options)
         {MHD_OPTION_CONNECTION_LIMIT, intptr_t(2 * viewers + 32), nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(viewers + 8), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(IdleSeconds), nullptr},
+        {MHD_OPTION_NOTIFY_CONNECTION, intptr_t(&Callbacks::connectionChanged), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, intptr_t(&Callbacks::answered), this},
         {bindTo ? MHD_OPTION_SOCK_ADDR : MHD_OPTION_END, 0, const_cast<sockaddr *>(bindTo)},
         {tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, m_certificate.data()},
         {tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, 0, m_privateKey.data()},
@@ -259,10 +286,12 @@ QString LiveServer::start(const LiveServerOptions &options)
     }
     list[used] = {MHD_OPTION_END, 0, nullptr};
     m_stopping = false;
+    m_headerDeadline = std::make_unique<LiveHeaderDeadline>(options.headerDeadline, !tls);
     m_daemon = MHD_start_daemon(flags, options.port, nullptr, nullptr, &Callbacks::answer, this,
         MHD_OPTION_ARRAY, list, MHD_OPTION_END);
     if (m_daemon)
         return {};
+    m_headerDeadline.reset();
     const QString where
         = QStringLiteral("%1 port %2").arg(options.address.toString()).arg(options.port);
     if (portInUse(options.address, options.port))
@@ -280,6 +309,7 @@ void LiveServer::stop()
     m_hub.endStreams(); // every parked stream is resumed, and ends
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
+    m_headerDeadline.reset();
 }
 
 quint16 LiveServer::port() const

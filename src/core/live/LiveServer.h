@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiveFrameHub.h"
+#include "LiveHeaderDeadline.h"
 #include "LiveLockout.h"
 #include "LiveServerOptions.h"
 
@@ -56,6 +57,7 @@ private:
     LiveLockout m_lockout; // used on the server's thread only
     QByteArray m_certificate; // kept for as long as the daemon runs
     QByteArray m_privateKey;
+    std::unique_ptr<LiveHeaderDeadline> m_headerDeadline; // outlives the daemon
     MHD_Daemon *m_daemon = nullptr;
     std::atomic<bool> m_stopping = false;
 };

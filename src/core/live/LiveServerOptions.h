@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <chrono>
+
 // How the live view is served. Off the network unless asked: the loopback address.
 struct LiveServerOptions
 {
@@ -14,4 +16,5 @@ struct LiveServerOptions
     QString title; // of the page
     QString certificateFile; // both set: HTTPS with the user's own PEM files
     QString privateKeyFile;
+    std::chrono::milliseconds headerDeadline{10'000}; // for a request's line and headers
 };

@@ -183,7 +183,7 @@ void LiveServerTest::newKeyEndsEveryStream()
     QCOMPARE(LiveFixture::curl({f.url("/", old)}).status, 401);
 }
 
-void LiveServerTest::oversizedAndSlowRequests()
+void LiveServerTest::oversizedRequests()
 {
     LiveFixture f;
     QCOMPARE(f.start(), QString());
@@ -192,17 +192,35 @@ void LiveServerTest::oversizedAndSlowRequests()
     QVERIFY2(header == 431 || header == 413, qPrintable(QString::number(header)));
     const int line = LiveFixture::curl({f.url("/" + big)}).status;
     QVERIFY2(line == 414 || line == 431, qPrintable(QString::number(line)));
+}
 
-    // A client that sends its request a byte at a time does not hold up anyone else.
+// A client that sends its request a byte at a time (which no idle time-out ever catches)
+// holds up no one, and is answered 408 and let go once its time for the headers is up;
+// a stream that has been answered runs for as long as its viewer likes.
+void LiveServerTest::slowRequestIsAnsweredAndClosed()
+{
+    LiveFixture f;
+    f.options.headerDeadline = std::chrono::milliseconds(2000);
+    QCOMPARE(f.start(), QString());
     QTcpSocket slow;
     slow.connectToHost("127.0.0.1", f.server.port());
     QVERIFY(slow.waitForConnected(5000));
-    slow.write("GET / HT");
-    QVERIFY(slow.waitForBytesWritten(1000));
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(LiveFixture::curl({f.url("/")}).status, 200);
-    QVERIFY(timer.elapsed() < 5000);
+    const QByteArray request = "GET / HTTP/1.1\r\nHost: x\r\nX-Slow: " + QByteArray(100, 'a');
+    for (qsizetype i = 0; i < request.size() && slow.state() == QTcpSocket::ConnectedState; ++i) {
+        slow.write(request.mid(i, 1));
+        slow.flush();
+        if (i == 3)
+            QCOMPARE(LiveFixture::curl({f.url("/")}).status, 200); // served meanwhile
+        QTest::qWait(100);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return slow.state() == QTcpSocket::UnconnectedState; }, 3000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(slow.readAll().startsWith("HTTP/1.1 408 "), "no 408 for the slow client");
+
+    const Decoded decoded = readStream(f.url("/stream.mjpg"), 3); // outlasts the 2 s
+    QVERIFY2(decoded.frames >= 27, qPrintable(QString::number(decoded.frames)));
 }
 
 // A thousand connections opened at once from one address fill only that address's share;

@@ -15,7 +15,8 @@ private slots:
     void stalledReaderCostsTheOthersNothing();
     void wrongKeysLockTheAddressOut();
     void newKeyEndsEveryStream();
-    void oversizedAndSlowRequests();
+    void oversizedRequests();
+    void slowRequestIsAnsweredAndClosed();
     void connectionFloodLeavesOthersServed();
     void stopEndsStreamsAtOnce();
     void portInUseIsNamed();
