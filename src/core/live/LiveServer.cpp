@@ -17,7 +17,11 @@ namespace {
 
 constexpr char Boundary[] = "vdframe";
 constexpr char Realm[] = "Vuestrel-Divo live view";
-constexpr size_t MemoryPerConnection = 16 * 1024; // longer request lines or headers: 4xx
+// Room for a whole frame of the stream, so that each goes out in one write per viewer; the
+// same pool holds a request while it is read, which is why requests are measured below.
+constexpr size_t MemoryPerConnection = 128 * 1024;
+constexpr size_t StreamBlock = 112 * 1024;
+constexpr qsizetype MaxRequestPart = 8 * 1024; // a request line, or the headers together
 constexpr unsigned IdleSeconds = 15;
 int requestMarker; // the first call for a request only reads its headers
 
@@ -71,6 +75,25 @@ std::optional<QByteArray> givenKey(MHD_Connection *connection)
     MHD_free(user);
     MHD_free(password);
     return given;
+}
+
+MHD_Result addSize(void *total, MHD_ValueKind, const char *key, const char *value)
+{
+    *static_cast<qsizetype *>(total)
+        += qsizetype(std::strlen(key) + 4 + (value ? std::strlen(value) : 0));
+    return MHD_YES;
+}
+
+// 414 for a request line over the limit, 431 for headers over it; 0 when within both.
+unsigned oversized(MHD_Connection *connection, const QByteArray &url)
+{
+    qsizetype line = url.size();
+    MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &addSize, &line);
+    if (line > MaxRequestPart)
+        return MHD_HTTP_URI_TOO_LONG;
+    qsizetype headers = 0;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &addSize, &headers);
+    return headers > MaxRequestPart ? MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE : 0;
 }
 
 // An address and port as the socket calls take them; every address of this computer
@@ -333,6 +356,8 @@ void LiveServer::setKey(const QByteArray &key)
 
 int LiveServer::handle(MHD_Connection *connection, const QByteArray &url, const QByteArray &method)
 {
+    if (const unsigned status = oversized(connection, url))
+        return queue(connection, status, "Request too large\n");
     const bool head = method == "HEAD";
     if (method != "GET" && !head)
         return queue(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Only GET and HEAD\n", PlainText,
@@ -397,7 +422,7 @@ int LiveServer::serveStream(MHD_Connection *connection, bool head)
             "Too many viewers: try again later\n", PlainText, "Retry-After", "30");
     auto *viewer = new Viewer{this, connection, m_hub.generation(), 0, nullptr, {}, 0};
     MHD_Response *response = MHD_create_response_from_callback(
-        MHD_SIZE_UNKNOWN, 32 * 1024, &Callbacks::read, viewer, &Callbacks::end);
+        MHD_SIZE_UNKNOWN, StreamBlock, &Callbacks::read, viewer, &Callbacks::end);
     MHD_add_response_header(response, "Content-Type", type.constData());
     addCommonHeaders(response);
     const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);

@@ -183,15 +183,44 @@ void LiveServerTest::newKeyEndsEveryStream()
     QCOMPARE(LiveFixture::curl({f.url("/", old)}).status, 401);
 }
 
+void LiveServerTest::oversizedRequests_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    const QString within(7 * 1024, 'a');
+    const QString over(9 * 1024, 'a');
+    QTest::newRow("headers within 8 KiB") << within << "/" << 200;
+    QTest::newRow("headers over 8 KiB") << over << "/" << 431;
+    QTest::newRow("headers far over") << QString(300 * 1024, 'a') << "/" << 431;
+    QTest::newRow("line within 8 KiB") << ""
+                                       << "/" + within << 404;
+    QTest::newRow("line over 8 KiB") << ""
+                                     << "/" + over << 414;
+    QTest::newRow("line far over") << ""
+                                   << "/" + QString(300 * 1024, 'a') << 414;
+}
+
 void LiveServerTest::oversizedRequests()
 {
+    QFETCH(QString, header);
+    QFETCH(QString, path);
+    QFETCH(int, status);
     LiveFixture f;
     QCOMPARE(f.start(), QString());
-    const QString big(20 * 1024, 'a');
-    const int header = LiveFixture::curl({"-H", "X-Big: " + big, f.url("/")}).status;
-    QVERIFY2(header == 431 || header == 413, qPrintable(QString::number(header)));
-    const int line = LiveFixture::curl({f.url("/" + big)}).status;
-    QVERIFY2(line == 414 || line == 431, qPrintable(QString::number(line)));
+    QTcpSocket client; // curl cannot take arguments this long
+    client.connectToHost("127.0.0.1", f.server.port());
+    QVERIFY(client.waitForConnected(5000));
+    client.write("GET " + path.toLatin1() + "?key=" + f.options.key + " HTTP/1.1\r\nHost: x\r\n"
+        + (header.isEmpty() ? QByteArray() : "X-Big: " + header.toLatin1() + "\r\n") + "\r\n");
+    QVERIFY(QTest::qWaitFor([&] { return client.canReadLine(); }, 5000));
+    const QByteArray statusLine = client.readLine();
+    // What does not fit the server's buffer at all it refuses itself, as one or the other.
+    const bool far = header.size() + path.size() > 200'000;
+    QVERIFY2(statusLine.startsWith("HTTP/1.1 " + QByteArray::number(status))
+            || (far && (statusLine.contains(" 414 ") || statusLine.contains(" 431 "))),
+        statusLine.constData());
+    QCOMPARE(LiveFixture::curl({f.url("/")}).status, 200); // and the next is served
 }
 
 // A client that sends its request a byte at a time (which no idle time-out ever catches)

@@ -15,6 +15,7 @@ private slots:
     void stalledReaderCostsTheOthersNothing();
     void wrongKeysLockTheAddressOut();
     void newKeyEndsEveryStream();
+    void oversizedRequests_data();
     void oversizedRequests();
     void slowRequestIsAnsweredAndClosed();
     void connectionFloodLeavesOthersServed();
