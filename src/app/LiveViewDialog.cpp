@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -25,6 +26,23 @@ QSpinBox *spinBox(const char *name, int smallest, int largest, int value)
     box->setRange(smallest, largest);
     box->setValue(value);
     return box;
+}
+
+// A file's name with a Browse button beside it that picks it.
+QHBoxLayout *withBrowse(QLineEdit *edit, const char *buttonName, const QString &caption)
+{
+    auto *browse = new QPushButton(QStringLiteral("Browse..."));
+    browse->setObjectName(QLatin1String(buttonName));
+    QObject::connect(browse, &QPushButton::clicked, edit, [edit, caption] {
+        const QString file = QFileDialog::getOpenFileName(edit->window(), caption, edit->text(),
+            QStringLiteral("PEM files (*.pem *.crt *.key);;All files (*)"));
+        if (!file.isEmpty())
+            edit->setText(file);
+    });
+    auto *row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(browse);
+    return row;
 }
 
 } // namespace
@@ -77,8 +95,10 @@ LiveViewDialog::LiveViewDialog(const LiveViewOptions &options, const QString &li
     form->addRow(QStringLiteral("Most viewers:"), m_viewers);
     form->addRow(QStringLiteral("Frames per second:"), m_rate);
     form->addRow(m_captions);
-    form->addRow(QStringLiteral("HTTPS certificate:"), m_certificate);
-    form->addRow(QStringLiteral("HTTPS private key:"), m_privateKey);
+    form->addRow(QStringLiteral("HTTPS certificate:"),
+        withBrowse(m_certificate, "cmdBrowseCertificate", QStringLiteral("HTTPS Certificate")));
+    form->addRow(QStringLiteral("HTTPS private key:"),
+        withBrowse(m_privateKey, "cmdBrowsePrivateKey", QStringLiteral("HTTPS Private Key")));
 
     auto *copy = new QPushButton(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("cmdCopyLink"));

@@ -4,11 +4,14 @@
 #include "LiveViewDialog.h"
 #include "live/LiveViewSettings.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -85,6 +88,53 @@ void LiveViewWindowTest::dialogGivesTheLinkAndANewKey()
     const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     QCOMPARE(status(address + "?key=" + old), QString("401"));
     QCOMPARE(status(address + "?key=" + fresh), QString("200"));
+}
+
+// The certificate and key picked with the dialog's Browse buttons turn the live view to HTTPS.
+void LiveViewWindowTest::httpsFilesArePickedInTheDialog()
+{
+    QTemporaryDir pem;
+    const QString certificate = pem.filePath("cert.pem");
+    const QString privateKey = pem.filePath("key.pem");
+    QCOMPARE(QProcess::execute("openssl",
+                 {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                     "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                     "subjectAltName=IP:127.0.0.1", "-keyout", privateKey, "-out", certificate}),
+        0);
+    VideoEnvironment video("test");
+    WindowFixture f(false);
+    const quint16 port = freePort();
+    openWithLiveView(f, port);
+    QStringList picks{certificate, privateKey};
+    QStringList buttons{"cmdBrowseCertificate", "cmdBrowsePrivateKey"};
+    QTimer answerer; // each modal dialog as it comes up: the file choosers, then the options
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *chooser = qobject_cast<QFileDialog *>(modal); chooser && !picks.isEmpty()) {
+            chooser->findChild<QLineEdit *>("fileNameEdit")->setText(picks.takeFirst());
+            static_cast<QDialog *>(chooser)->accept();
+        } else if (auto *dialog = qobject_cast<LiveViewDialog *>(modal)) {
+            if (buttons.isEmpty())
+                dialog->accept();
+            else // queued: the chooser's own loop must not run inside this timer's call
+                QTimer::singleShot(
+                    0, dialog->findChild<QPushButton *>(buttons.takeFirst()), &QPushButton::click);
+        }
+    });
+    answerer.start(20);
+    f.window->mnuLiveView_Click();
+    answerer.stop();
+    QCOMPARE(LiveViewSettings::read().certificateFile, certificate);
+    QCOMPARE(LiveViewSettings::read().privateKeyFile, privateKey);
+    const QByteArray key = LiveViewSettings::key().key;
+    const QString https
+        = QStringLiteral("https://127.0.0.1:%1/?key=%2").arg(port).arg(QString(key));
+    QProcess curl;
+    curl.start("curl",
+        {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "5", "--cacert", certificate,
+            https});
+    QVERIFY(curl.waitForFinished(10000));
+    QCOMPARE(curl.readAllStandardOutput(), QByteArray("200"));
 }
 
 void LiveViewWindowTest::portInUseIsReported()

@@ -10,6 +10,7 @@ class LiveViewWindowTest : public QObject
 private slots:
     void startsFromItsSettingsAndEndsWithTheWindow();
     void dialogGivesTheLinkAndANewKey();
+    void httpsFilesArePickedInTheDialog();
     void portInUseIsReported();
     void viewersAreCountedAtMostOnceAMinute();
 };
