@@ -17,10 +17,10 @@ namespace {
 
 constexpr char Boundary[] = "vdframe";
 constexpr char Realm[] = "Vuestrel-Divo live view";
-// Room for a whole frame of the stream, so that each goes out in one write per viewer; the
-// same pool holds a request while it is read, which is why requests are measured below.
-constexpr size_t MemoryPerConnection = 128 * 1024;
-constexpr size_t StreamBlock = 112 * 1024;
+// A viewer's share of the server: its request while it is read, and the part of a frame
+// being written to it. Kept under a frame, so a viewer that stops reading holds no more.
+constexpr size_t MemoryPerConnection = 16 * 1024;
+constexpr size_t StreamBlock = 32 * 1024; // as much of it as the pool has room for
 constexpr qsizetype MaxRequestPart = 8 * 1024; // a request line, or the headers together
 constexpr unsigned IdleSeconds = 15;
 int requestMarker; // the first call for a request only reads its headers
