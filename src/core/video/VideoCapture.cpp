@@ -36,11 +36,20 @@ void VideoCapture::InitialOption(bool on)
     m_initialOption = on;
 }
 
+void VideoCapture::abortWhen(const std::atomic_bool *flag)
+{
+    m_abort = flag;
+    if (m_device)
+        m_device->abortWhen(flag);
+}
+
 bool VideoCapture::ensureDevice()
 {
     if (!m_factoryAsked) {
         m_factoryAsked = true;
         m_device = m_factory ? m_factory() : nullptr;
+        if (m_device)
+            m_device->abortWhen(m_abort);
     }
     return m_device != nullptr;
 }
@@ -90,7 +99,7 @@ void VideoCapture::disconnectDevice()
     m_timer.stop();
     if (m_device)
         m_device->close();
-    m_connected = m_previewing = m_lost = false;
+    m_connected = m_previewing = m_lost = m_reopening = false;
     m_preview = QImage();
 }
 
@@ -178,7 +187,7 @@ void VideoCapture::tick()
     if (noteFrame(frame)) {
         m_preview = frame.image;
         emit frameReady(frame.image);
-    } else if (m_device->isLost() || m_clock() - m_lastFrameAt > stallTimeoutMs) {
+    } else if (m_device->isLost() || m_clock() - m_lastFrameAt > m_device->watch().stallMs) {
         reportLoss();
     }
 }
@@ -235,21 +244,65 @@ void VideoCapture::reportLoss()
         return;
     m_lost = true;
     m_preview = QImage();
+    const QString reason = m_device->problem();
     m_device->close();
-    m_nextRetryAt = m_clock() + retryIntervalMs;
-    emit sourceLost(lostMessage());
+    m_failedRetries = 0;
+    scheduleRetry();
+    emit sourceLost(
+        reason.isEmpty() ? lostMessage() : lostMessage() + QStringLiteral(": ") + reason);
+}
+
+void VideoCapture::scheduleRetry()
+{
+    const VideoDevice::Watch watch = m_device->watch();
+    const int doublings = std::min(m_failedRetries++, 16);
+    m_nextRetryAt = m_clock() + std::min(watch.firstRetryMs << doublings, watch.longestRetryMs);
 }
 
 void VideoCapture::retryIfDue()
 {
-    if (m_clock() < m_nextRetryAt)
-        return;
-    m_nextRetryAt = m_clock() + retryIntervalMs;
-    if (!reopen()) {
-        m_device->close();
+    if (m_reopening) {
+        awaitFirstFrame();
         return;
     }
+    if (m_clock() < m_nextRetryAt)
+        return;
+    if (!reopen()) {
+        m_device->close();
+        scheduleRetry();
+        return;
+    }
+    if (!m_device->watch().opensInBackground) {
+        comeBack();
+        return;
+    }
+    m_reopening = true;
+    m_reopenedAt = m_clock();
+}
+
+// A device that opens in the background is back once a frame comes, not when it was asked.
+void VideoCapture::awaitFirstFrame()
+{
+    const VideoFrame frame = m_device->newestFrame();
+    if (frame.image.isNull()) {
+        if (m_device->isLost() || m_clock() - m_reopenedAt > m_device->watch().stallMs) {
+            m_reopening = false;
+            m_device->close();
+            scheduleRetry();
+        }
+        return;
+    }
+    m_reopening = false;
+    comeBack();
+    noteFrame(frame);
+    m_preview = frame.image;
+    emit frameReady(frame.image);
+}
+
+void VideoCapture::comeBack()
+{
     m_lost = false;
+    m_failedRetries = 0;
     restartFrameWatch();
     emit sourceReconnected(reconnectedMessage());
 }

@@ -19,8 +19,10 @@
 // on its own thread is polled by tick() once per frame period.
 //
 // It also watches the device: when the device reports that it is gone, or no frame has come
-// for stallTimeoutMs, it says "Video source lost" once, stops handing out frames, and tries to
-// open the device again every retryIntervalMs with the same frame size.
+// for as long as the device's watch allows (stallTimeoutMs for a V4L2 device), it says
+// "Video source lost" once, with the device's reason where it gives one, stops handing out
+// frames, and tries to open the device again with the same frame size: every
+// retryIntervalMs for a V4L2 device, after a pause that grows for a network camera.
 class VideoCapture : public QObject
 {
     Q_OBJECT
@@ -28,8 +30,8 @@ public:
     using DeviceFactory = std::function<std::unique_ptr<VideoDevice>()>;
     using Clock = std::function<qint64()>; // monotonic milliseconds
 
-    static constexpr qint64 stallTimeoutMs = 5000;
-    static constexpr qint64 retryIntervalMs = 3000;
+    static constexpr qint64 stallTimeoutMs = VideoDevice::Watch{}.stallMs;
+    static constexpr qint64 retryIntervalMs = VideoDevice::Watch{}.firstRetryMs;
     static constexpr int grabTimeoutMs = 2000;
     static QString lostMessage() { return QStringLiteral("Video source lost"); }
     static QString reconnectedMessage() { return QStringLiteral("Video source reconnected"); }
@@ -39,6 +41,9 @@ public:
     // the owner drives tick() (tests do, with their own device and clock).
     VideoCapture(DeviceFactory factory, Clock clock, bool ownTimer, QObject *parent = nullptr);
     ~VideoCapture() override;
+
+    // Waits for the device end early once the flag is raised (a stop asked for by a signal).
+    void abortWhen(const std::atomic_bool *flag);
 
     void InitialOption(bool on);
     qint32 DeviceCount();
@@ -81,6 +86,9 @@ private:
     void restartFrameWatch();
     void reportLoss();
     void retryIfDue();
+    void awaitFirstFrame();
+    void scheduleRetry();
+    void comeBack();
     VideoStatus reopen();
     template<typename T> T checked(T outcome);
 
@@ -98,5 +106,9 @@ private:
     quint64 m_lastSequence = 0;
     qint64 m_lastFrameAt = 0;
     qint64 m_nextRetryAt = 0;
+    int m_failedRetries = 0;
+    bool m_reopening = false; // opened again in the background; back with its first frame
+    qint64 m_reopenedAt = 0;
+    const std::atomic_bool *m_abort = nullptr;
     QImage m_preview;
 };

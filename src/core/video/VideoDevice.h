@@ -11,12 +11,32 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 // A source of live pictures. All calls come from one thread (the window's); a device may
 // capture on a thread of its own but never calls back: the owner polls newestFrame().
 class VideoDevice
 {
 public:
+    // How the owner watches the device: how long without a new frame counts as lost, and
+    // how long it waits before each try to open it again (the pause doubles from the first
+    // to the longest). A device that opens in the background reports its failure through
+    // isLost(), and is only back once its first frame has come.
+    struct Watch
+    {
+        qint64 stallMs = 5000;
+        qint64 firstRetryMs = 3000;
+        qint64 longestRetryMs = 3000;
+        bool opensInBackground = false;
+    };
+
     virtual ~VideoDevice() = default;
+
+    virtual Watch watch() const { return {}; }
+    // Why the device stopped giving pictures, for the user; empty when it does not know.
+    virtual QString problem() const { return {}; }
+    // Waits for the device end early once the flag is raised (a stop asked for by a signal).
+    void abortWhen(const std::atomic_bool *flag) { m_abort = flag; }
 
     virtual QString name() const = 0; // the node's path, or a short description
     virtual VideoStatus open() = 0;
@@ -48,4 +68,10 @@ public:
     virtual QList<VideoControl> controls() const = 0;
     // Sets a control and hands back the value read from the device afterwards (drivers clamp).
     virtual VideoResult<qint32> setControl(quint32 id, qint32 value) = 0;
+
+protected:
+    const std::atomic_bool *abortFlag() const { return m_abort; }
+
+private:
+    const std::atomic_bool *m_abort = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "VideoDeviceFactory.h"
 
+#include "NetworkAddress.h"
+#include "NetworkCameraDevice.h"
 #include "V4l2Device.h"
 
 #include <QDir>
@@ -31,6 +33,8 @@ std::unique_ptr<VideoDevice> create(
         return nullptr;
     if (text == QLatin1String("test") || text.startsWith(QLatin1String("test:")))
         return std::make_unique<TestPatternDevice>(text.mid(5), std::move(clock));
+    if (NetworkAddress::isNetworkChoice(text))
+        return std::make_unique<NetworkCameraDevice>(text);
     const QString path = text.isEmpty() ? firstCaptureNode(*seam) : text;
     if (path.isEmpty())
         return nullptr;

@@ -10,6 +10,7 @@
 //   empty / unset     the first V4L2 capture node (/dev/video0, 1, ...), or none
 //   "none"            no device
 //   "test[:options]"  the test pattern (see TestPatternDevice)
+//   "scheme://..."    a network camera: rtsp://, rtsps://, http:// or https://
 //   anything else     the V4L2 node at that path
 namespace VideoDeviceFactory {
 
