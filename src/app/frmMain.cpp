@@ -193,6 +193,7 @@ void frmMain::wireMenus()
     connect(ui->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->mnuSource, &QAction::triggered, this, &frmMain::mnuSource_Click);
     connect(ui->mnuFormat, &QAction::triggered, this, &frmMain::mnuFormat_Click);
+    connect(ui->mnuNetworkCamera, &QAction::triggered, this, &frmMain::mnuNetworkCamera_Click);
     connect(ui->mnuArchive, &QAction::triggered, this, &frmMain::mnuArchive_Click);
     connect(ui->mnuPublishing, &QAction::triggered, this, &frmMain::mnuPublishing_Click);
     connect(ui->mnuPopUp160, &QAction::triggered, this, [this] { setFrameSizeFromMenu(160, 120); });

@@ -102,6 +102,7 @@ public:
     void ConnectToVideoSource();
     void mnuSource_Click();
     void mnuFormat_Click();
+    void mnuNetworkCamera_Click();
     void ApplyFrameSize(QSize before);
 
     // Motion trigger

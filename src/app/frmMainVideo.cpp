@@ -2,10 +2,14 @@
 #include "ui_frmMain.h"
 
 #include "FormatDialog.h"
+#include "NetworkCameraDialog.h"
 #include "Sounds.h"
 #include "SourceDialog.h"
+#include "settings/SettingsFile.h"
 #include "video/BuiltInPictures.h"
 #include "video/CameraSession.h"
+#include "video/NetworkCameraSettings.h"
+#include "video/VideoDeviceFactory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +26,8 @@ void frmMain::ConnectToVideoSource()
         SetControlDimensions();
         SetLayout();
     }
+    ui->mnuSource->setEnabled(m_vx->hasDeviceDialogs() || m_state.NoVideo);
+    ui->mnuFormat->setEnabled(m_vx->hasDeviceDialogs() || m_state.NoVideo);
     if (!connection.error) {
         UpdateStatus(connection.statusLine);
         return;
@@ -53,6 +59,27 @@ void frmMain::mnuFormat_Click()
         dialog.exec();
         m_vx->GetFrameSize(m_state.iWidth, m_state.iHeight);
     }
+    applyFrameSizeAfterCycle(before);
+}
+
+// The choice is kept in the settings and the password in the keyring; the camera changes at
+// once (VUESTREL_VIDEO, where it is set, still chooses the camera while it is).
+void frmMain::mnuNetworkCamera_Click()
+{
+    NetworkCameraDialog dialog(
+        NetworkCameraSettings::read(), NetworkCameraSettings::password().value_or(QString()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!NetworkCameraSettings::write(dialog.options()))
+        UpdateStatus(QStringLiteral("Network camera settings could not be saved to %1")
+                         .arg(SettingsFile::path()));
+    if (!NetworkCameraSettings::setPassword(dialog.password()))
+        UpdateStatus(QStringLiteral("The camera's password was not kept: no desktop keyring"));
+    if (!qEnvironmentVariable(VideoDeviceFactory::environmentVariable).isEmpty())
+        return;
+    const QSize before(m_state.iWidth, m_state.iHeight);
+    m_vx->changeDevice();
+    ConnectToVideoSource();
     applyFrameSizeAfterCycle(before);
 }
 

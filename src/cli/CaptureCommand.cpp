@@ -52,6 +52,8 @@ CaptureCommand::CaptureCommand(const CaptureCommandLine &line, const QString &wo
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &CaptureCommand::cycle);
     connect(&m_stop, &StopSignal::stopRequested, &m_loop, &QEventLoop::quit);
+    // A network camera that does not answer would otherwise hold a capture for its 10 s.
+    m_camera.video().abortWhen(&StopSignal::flag());
     for (auto report : {&VideoCapture::sourceLost, &VideoCapture::sourceReconnected})
         connect(
             &m_camera.video(), report, this, [](const QString &line) { printLine(stdout, line); });

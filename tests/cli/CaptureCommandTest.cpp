@@ -1,5 +1,6 @@
 #include "CaptureCommandTest.h"
 
+#include "CameraServerProcess.h"
 #include "FtpServerProcess.h"
 #include "settings/CredentialStore.h"
 #include "settings/SettingsFile.h"
@@ -838,6 +839,62 @@ void CaptureCommandTest::lostCameraPublishesNoVideoPicture()
         = CaptureCycle(here.path())
               .run(StoredCaptureSettings::read(), BuiltInPictures::imgNoVideoSource(), true, {});
     QCOMPARE(fixture::decoded(outPath("vuestrellite.jpg")), fixture::decoded(expected.imagePath));
+}
+
+// A capture from a network camera named on the command line; its password is never printed,
+// not even where the camera refused it.
+void CaptureCommandTest::networkCamera_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("pictured");
+    QTest::newRow("right password") << "right-pass" << true;
+    QTest::newRow("wrong password") << "wrong-pass" << false;
+}
+
+void CaptureCommandTest::networkCamera()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, pictured);
+    fixture::storeSettings({{"EnableCaption", "0"}});
+    CameraServerProcess camera(
+        "rtsp", {"--colour", "3060c0", "--user", "cam", "--password", "right-pass"});
+    QVERIFY2(camera.isRunning(), qPrintable(camera.failure()));
+    const QString address = camera.url().replace("rtsp://", "rtsp://cam:" + password + "@");
+    const Result r = capture({"--device", address, "--dir", s_out->path(), "--no-upload"});
+    const QString all = (r.out + r.err).join('\n');
+    QVERIFY2(!all.contains(password), qPrintable(all));
+    QCOMPARE(r.exitCode, pictured ? 0 : 1);
+    const QImage picture = fixture::decoded(outPath("vuestrellite.jpg"));
+    if (pictured) {
+        QCOMPARE(r.out.value(0), QString("Image captured"));
+        const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        QVERIFY2(qAbs(centre.red() - 0x30) < 24 && qAbs(centre.green() - 0x60) < 24
+                && qAbs(centre.blue() - 0xc0) < 24,
+            qPrintable(centre.name()));
+    } else {
+        QVERIFY2(r.out.value(0).startsWith("Video source lost: rtsp://cam:***@127.0.0.1:")
+                && r.out.value(0).endsWith("the camera refused the user name or password"),
+            qPrintable(all));
+        QCOMPARE(r.out.mid(1, 3), NoVideoCycle);
+    }
+}
+
+// SIGTERM ends a capture that waits for a camera which never answers, well before the 10 s
+// the open may take.
+void CaptureCommandTest::terminateDuringCameraOpen()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    auto process
+        = start({"--device", QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(silent.serverPort()),
+            "--dir", s_out->path(), "--no-upload"});
+    QVERIFY(process->waitForStarted(5000));
+    QTest::qWait(1500);
+    QElapsedTimer timer;
+    timer.start();
+    process->terminate();
+    QVERIFY(process->waitForFinished(5000));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void CaptureCommandTest::journalLinesAreNotStamped_data()

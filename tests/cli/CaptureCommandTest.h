@@ -28,6 +28,9 @@ private slots:
     void unreadableSettingsRefused();
     void lostCameraPublishesNoVideoPicture();
     void serveUntilStopped();
+    void networkCamera_data();
+    void networkCamera();
+    void terminateDuringCameraOpen();
     void journalLinesAreNotStamped_data();
     void journalLinesAreNotStamped();
     void quietUnderCron();

@@ -54,6 +54,18 @@ bool VideoCapture::ensureDevice()
     return m_device != nullptr;
 }
 
+void VideoCapture::changeDevice()
+{
+    disconnectDevice();
+    m_device.reset();
+    m_factoryAsked = false;
+}
+
+bool VideoCapture::hasDeviceDialogs() const
+{
+    return m_device && m_device->info().driver != QLatin1String("network");
+}
+
 qint32 VideoCapture::DeviceCount()
 {
     return ensureDevice() ? 1 : 0;

@@ -54,6 +54,11 @@ public:
     VideoResult<QImage> GrabFrame();
     VideoStatus CopyFrameToClipboard();
 
+    // Lets go of the device; the next use asks the factory again (another camera was chosen).
+    void changeDevice();
+    // V4L2's own Source and Format dialogs: not for a network camera.
+    bool hasDeviceDialogs() const;
+
     bool initialOption() const { return m_initialOption; }
     bool isConnected() const { return m_connected; }
     bool isPreviewing() const { return m_previewing; }

@@ -2,6 +2,7 @@
 
 #include "NetworkAddress.h"
 #include "NetworkCameraDevice.h"
+#include "NetworkCameraSettings.h"
 #include "V4l2Device.h"
 
 #include <QDir>
@@ -35,6 +36,14 @@ std::unique_ptr<VideoDevice> create(
         return std::make_unique<TestPatternDevice>(text.mid(5), std::move(clock));
     if (NetworkAddress::isNetworkChoice(text))
         return std::make_unique<NetworkCameraDevice>(text);
+    if (text.isEmpty()) {
+        if (const NetworkCameraOptions chosen = NetworkCameraSettings::read(); chosen.use) {
+            NetworkStream::Options options;
+            options.rtspOverUdp = chosen.overUdp;
+            return std::make_unique<NetworkCameraDevice>(chosen.address, chosen.user,
+                NetworkCameraSettings::password().value_or(QString()), options);
+        }
+    }
     const QString path = text.isEmpty() ? firstCaptureNode(*seam) : text;
     if (path.isEmpty())
         return nullptr;

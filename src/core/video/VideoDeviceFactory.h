@@ -7,7 +7,8 @@
 #include <memory>
 
 // Picks the video device from a choice text, normally the VUESTREL_VIDEO environment variable:
-//   empty / unset     the first V4L2 capture node (/dev/video0, 1, ...), or none
+//   empty / unset     the network camera chosen in the settings, else the first V4L2
+//                     capture node (/dev/video0, 1, ...), or none
 //   "none"            no device
 //   "test[:options]"  the test pattern (see TestPatternDevice)
 //   "scheme://..."    a network camera: rtsp://, rtsps://, http:// or https://
