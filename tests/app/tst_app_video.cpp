@@ -1,7 +1,8 @@
 #include "TestMain.h"
 
+#include "NetworkCameraWindowTest.h"
 #include "VideoUiTest.h"
 
 #include <QApplication>
 
-VD_TEST_MAIN(QApplication, VideoUiTest)
+VD_TEST_MAIN(QApplication, VideoUiTest, NetworkCameraWindowTest)
