@@ -15,6 +15,7 @@ public:
     bool isRunning() const { return m_port > 0; }
     QString failure() const { return m_failure; }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     // "rtsp://127.0.0.1:<port>/cam", or the HTTP address of `path`.
     QString url(const QString &path = QStringLiteral("/cam")) const;
 

@@ -91,23 +91,27 @@ QStringList outside(const QList<qint64> &pids)
 {
     const QHash<QByteArray, qint64> sockets = socketsOf(withDescendants(pids));
     QStringList wide;
-    for (const QString &table :
-        {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")}) {
+    // A TCP socket counts when it listens; a UDP one as soon as it is bound (it receives).
+    const QList<std::pair<QString, bool>> tables{{QStringLiteral("/proc/net/tcp"), true},
+        {QStringLiteral("/proc/net/tcp6"), true}, {QStringLiteral("/proc/net/udp"), false},
+        {QStringLiteral("/proc/net/udp6"), false}};
+    for (const auto &[table, tcp] : tables) {
         const QList<QByteArray> rows = readProc(table).split('\n');
         for (const QByteArray &row : rows.mid(1)) {
             const QList<QByteArray> f = row.simplified().split(' ');
-            if (f.size() < 10 || f.at(3) != "0A" || !sockets.contains(f.at(9)))
+            if (f.size() < 10 || (tcp && f.at(3) != "0A") || !sockets.contains(f.at(9)))
                 continue; // not listening, or not theirs
             const QList<QByteArray> local = f.at(1).split(':');
             const QHostAddress at = address(local.at(0));
             if (isLoopback(at))
                 continue;
             const qint64 pid = sockets.value(f.at(9));
-            wide << QStringLiteral("%1 (pid %2) on %3:%4")
+            wide << QStringLiteral("%1 (pid %2) on %3:%4%5")
                         .arg(processName(pid))
                         .arg(pid)
                         .arg(at.toString())
-                        .arg(local.at(1).toUInt(nullptr, 16));
+                        .arg(local.at(1).toUInt(nullptr, 16))
+                        .arg(tcp ? QString() : QStringLiteral(" (UDP)"));
         }
     }
     return wide;

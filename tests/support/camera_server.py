@@ -53,6 +53,10 @@ def serve_rtsp(args):
     factory = GstRtspServer.RTSPMediaFactory()
     factory.set_launch(f"( {source(args)} ! {encoder} )")
     factory.set_shared(True)
+    # RTP over UDP goes from sockets bound where the pool says: loopback, like the rest.
+    pool = GstRtspServer.RTSPAddressPool()
+    pool.add_range("127.0.0.1", "127.0.0.1", 20000, 60000, 0)
+    factory.set_address_pool(pool)
     media = {}
     factory.connect("media-configure", lambda _f, m: media.update(pipeline=m.get_element()))
     halve_on_signal(lambda: media["pipeline"].get_by_name("size") if "pipeline" in media else None, args)

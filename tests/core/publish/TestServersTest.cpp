@@ -1,10 +1,12 @@
 #include "TestServersTest.h"
 
+#include "CameraServerProcess.h"
 #include "FtpServerProcess.h"
 #include "LoopbackListeners.h"
 #include "RadosGatewayProcess.h"
 #include "SshServerProcess.h"
 
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -43,4 +45,21 @@ void TestServersTest::gatewayListensOnLoopbackOnly()
         QSKIP(qPrintable(RadosGatewayProcess::whyUnusable()));
     QCOMPARE(gateway->pids().size(), 3);
     expectLoopbackOnly(gateway->pids());
+}
+
+// Checked while a client takes RTSP over UDP, when the server binds its RTP sockets too.
+void TestServersTest::cameraServersListenOnLoopbackOnly()
+{
+    CameraServerProcess rtsp("rtsp");
+    QVERIFY2(rtsp.isRunning(), qPrintable(rtsp.failure()));
+    QProcess client;
+    client.start("ffmpeg",
+        {"-v", "error", "-rtsp_transport", "udp", "-i", rtsp.url(), "-t", "3", "-f", "null", "-"});
+    QTest::qWait(1500);
+    expectLoopbackOnly({rtsp.pid()});
+    QVERIFY(client.waitForFinished(15000));
+    QCOMPARE(client.exitCode(), 0);
+    CameraServerProcess http("http");
+    QVERIFY2(http.isRunning(), qPrintable(http.failure()));
+    expectLoopbackOnly({http.pid()});
 }

@@ -11,4 +11,5 @@ private slots:
     void ftpServerListensOnLoopbackOnly();
     void sshServerListensOnLoopbackOnly();
     void gatewayListensOnLoopbackOnly();
+    void cameraServersListenOnLoopbackOnly();
 };
