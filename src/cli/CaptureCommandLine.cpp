@@ -29,8 +29,9 @@ const char *const Description
       "with the motion settings stored by the window's \"Motion Trigger ...\" dialog\n"
       "(sensitivity, minimum gap, mask), whether or not the trigger is on there.\n"
       "\n"
-      "Environment: VUESTREL_VIDEO chooses the device as --device does (unset: the first\n"
-      "V4L2 capture device). XDG_CONFIG_HOME locates the settings file,\n"
+      "Environment: VUESTREL_VIDEO chooses the device as --device does (unset: the network\n"
+      "camera chosen in the window, else the first V4L2 capture device). XDG_CONFIG_HOME\n"
+      "locates the settings file,\n"
       "Vuestrel-Divo/Vuestrel-Divo.ini (default ~/.config).";
 
 QList<QCommandLineOption> options()
@@ -39,9 +40,10 @@ QList<QCommandLineOption> options()
         {QStringLiteral("device"),
             QStringLiteral("Video device: \"test\" (moving colour bars; \"test:still,object=6-8,"
                            "light=1-4\" still bars, a square crossing from second 6 to 8, the "
-                           "light rising from 1 to 4), \"none\" (the no-video picture) or the "
-                           "path of a V4L2 node. Overrides VUESTREL_VIDEO."),
-            QStringLiteral("test[:OPTIONS]|none|PATH")},
+                           "light rising from 1 to 4), \"none\" (the no-video picture), the "
+                           "path of a V4L2 node or a network camera's address (rtsp://, "
+                           "rtsps://, http://, https://). Overrides VUESTREL_VIDEO."),
+            QStringLiteral("test[:OPTIONS]|none|PATH|ADDRESS")},
         {QStringLiteral("dir"),
             QStringLiteral("Write the JPEG and the page into DIR instead of the program's working "
                            "folder (relative names in the settings resolve against it)."),
