@@ -3,18 +3,29 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cstdarg>
 #include <cstring>
-#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What the camera's answers may make FFmpeg open: the network only. A playlist or a
+// description from a hostile server could otherwise name a file on this computer.
+constexpr char NetworkProtocols[] = "rtsp,rtsps,http,https,tcp,tls,udp,rtp,srtp,crypto,httpproxy";
+
+AVDictionary *settingsFor(const NetworkAddress &address, bool overUdp)
+{
+    AVDictionary *settings = nullptr;
+    av_dict_set(&settings, "protocol_whitelist", NetworkProtocols, 0);
+    if (address.isRtsp())
+        av_dict_set(&settings, "rtsp_transport", overUdp ? "udp" : "tcp", 0);
+    return settings;
+}
 
 bool isStill(const AVInputFormat *format)
 {
@@ -97,8 +108,11 @@ QString NetworkStream::servedType()
     m_deadline = Clock::now() + m_options.openLimit;
     const AVIOInterruptCB interrupt{&NetworkStream::interrupted, this};
     AVIOContext *io = nullptr;
-    if (avio_open2(&io, m_address.forLibrary().constData(), AVIO_FLAG_READ, &interrupt, nullptr)
-        < 0)
+    AVDictionary *settings = settingsFor(m_address, false);
+    const int opened = avio_open2(
+        &io, m_address.forLibrary().constData(), AVIO_FLAG_READ, &interrupt, &settings);
+    av_dict_free(&settings);
+    if (opened < 0)
         return {};
     uint8_t *type = nullptr;
     QString text;
@@ -114,9 +128,7 @@ int NetworkStream::openInput()
     m_deadline = Clock::now() + m_options.openLimit;
     m_format = avformat_alloc_context();
     m_format->interrupt_callback = {&NetworkStream::interrupted, this};
-    AVDictionary *settings = nullptr;
-    if (m_address.isRtsp())
-        av_dict_set(&settings, "rtsp_transport", m_options.rtspOverUdp ? "udp" : "tcp", 0);
+    AVDictionary *settings = settingsFor(m_address, m_options.rtspOverUdp);
     int result
         = avformat_open_input(&m_format, m_address.forLibrary().constData(), nullptr, &settings);
     av_dict_free(&settings);
