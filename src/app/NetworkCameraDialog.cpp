@@ -1,6 +1,7 @@
 #include "NetworkCameraDialog.h"
 
 #include "video/NetworkCameraDevice.h"
+#include "video/VideoDeviceFactory.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -69,12 +70,19 @@ NetworkCameraDialog::NetworkCameraDialog(
     form->addRow(QStringLiteral("Password:"), m_password);
     form->addRow(QStringLiteral("Transport:"), m_transport);
     form->addRow(testRow);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
+    if (!qEnvironmentVariable(VideoDeviceFactory::environmentVariable).isEmpty()) {
+        auto *overridden = new QLabel(
+            QStringLiteral("VUESTREL_VIDEO is set: it chooses the camera for as long as it is."));
+        overridden->setObjectName(QStringLiteral("lblChosenElsewhere"));
+        overridden->setWordWrap(true);
+        layout->addWidget(overridden);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
