@@ -12,6 +12,7 @@
 #include "commands/MailLinks.h"
 #include "live/LiveFeed.h"
 #include "motion/MotionWatch.h"
+#include "program/Profile.h"
 #include "publish/PictureUpload.h"
 #include "publish/ProtocolText.h"
 #include "publish/UploadJob.h"
@@ -83,6 +84,7 @@ frmMain::frmMain(Options options, QWidget *parent)
     static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(accessibleInstalled);
     ui->setupUi(this);
+    setWindowTitle(programTitle());
     new MaximiseRefusal(this);
     scaleDesignToScreen();
     applyDesignFont();
@@ -216,7 +218,7 @@ void frmMain::wireCommands()
     // The desktop's opener reports no reason of its own; 31 stands for "no program could
     // open the address".
     const QString errorNumber = QStringLiteral("  Error 31");
-    const QString title = QStringLiteral("Vuestrel-Divo");
+    const QString title = programTitle();
     connect(ui->mnuEmailAuthor, &QAction::triggered, this, [this] {
         openHelpLink(MailLinks::author(), QStringLiteral("Error sending email!"),
             QStringLiteral("Send Email to Author"), QMessageBox::Warning);
@@ -325,4 +327,11 @@ void frmMain::closeEvent(QCloseEvent *event)
         Form_Unload();
     }
     event->accept();
+}
+
+// A named profile's window says which camera's it is.
+QString frmMain::programTitle()
+{
+    const QString name = QStringLiteral("Vuestrel-Divo");
+    return Profile::isDefault() ? name : QStringLiteral("%1 (%2)").arg(name, Profile::name());
 }

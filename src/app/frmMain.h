@@ -45,6 +45,7 @@ class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
+    static QString programTitle(); // the name, and a named profile's in brackets
     struct Options
     {
         QString programFolder; // folder of the executable

@@ -98,5 +98,5 @@ void frmMain::resumeCountdown()
 
 void frmMain::showTimeLeftInCaption()
 {
-    setWindowTitle(isMinimized() ? ui->txtTime->text() : QStringLiteral("Vuestrel-Divo"));
+    setWindowTitle(isMinimized() ? ui->txtTime->text() : programTitle());
 }

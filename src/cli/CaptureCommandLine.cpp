@@ -30,9 +30,10 @@ const char *const Description
       "(sensitivity, minimum gap, mask), whether or not the trigger is on there.\n"
       "\n"
       "Environment: VUESTREL_VIDEO chooses the device as --device does (unset: the network\n"
-      "camera chosen in the window, else the first V4L2 capture device). XDG_CONFIG_HOME\n"
-      "locates the settings file,\n"
-      "Vuestrel-Divo/Vuestrel-Divo.ini (default ~/.config).";
+      "camera chosen in the window, else the first V4L2 capture device), VUESTREL_PROFILE\n"
+      "the profile as --profile does. XDG_CONFIG_HOME locates the settings file,\n"
+      "Vuestrel-Divo/Vuestrel-Divo.ini, or Vuestrel-Divo-NAME.ini for a profile (default\n"
+      "~/.config).";
 
 QList<QCommandLineOption> options()
 {
@@ -66,6 +67,10 @@ QList<QCommandLineOption> options()
                            "(0.0.0.0 or [::] for the local network), until stopped; prints "
                            "\"Live view at http://ADDRESS:PORT/?key=KEY\" once."),
             QStringLiteral("[ADDRESS:]PORT")},
+        {QStringLiteral("profile"),
+            QStringLiteral("Use the settings, passwords, working folder and archive of profile "
+                           "NAME (one camera of several). Overrides VUESTREL_PROFILE."),
+            QStringLiteral("NAME")},
         {QStringLiteral("no-upload"),
             QStringLiteral("Do not send the files to the server, even when \"Enable FTP\" is on.")},
         {QStringLiteral("archive"),
@@ -120,6 +125,8 @@ CaptureCommandLine::Parsed CaptureCommandLine::parse(const QStringList &argument
         line.device = parser.value(QStringLiteral("device"));
     if (const std::optional<QString> refused = testPatternProblem(line.device))
         return {std::nullopt, *refused, 2};
+    if (parser.isSet(QStringLiteral("profile")))
+        line.profile = parser.value(QStringLiteral("profile"));
     line.folder = parser.value(QStringLiteral("dir"));
     line.noUpload = parser.isSet(QStringLiteral("no-upload"));
     if (parser.isSet(QStringLiteral("archive"))) {

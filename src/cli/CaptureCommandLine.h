@@ -21,6 +21,10 @@ struct CaptureCommandLine
     bool onMotion = false; // capture when the picture moves instead of at once or on a clock
     std::optional<int> forSeconds; // watch for motion this long, then stop
     std::optional<LiveServerOptions> serve; // the live view's address and port
+    QString profile; // null: as VUESTREL_PROFILE says
+
+    // A run that goes on (a clock, motion, the live view) rather than one capture.
+    bool keepsRunning() const { return everySeconds || onMotion || serve; }
 
     // How many cycles to run; 0 means until interrupted.
     qint64 cycles() const;

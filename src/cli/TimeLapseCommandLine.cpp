@@ -22,6 +22,11 @@ const char *const Description
 QList<QCommandLineOption> options()
 {
     return {
+        // Taken before the settings are read (see main); listed here for --help.
+        {QStringLiteral("profile"),
+            QStringLiteral("The archive and settings of profile NAME (one camera of several). "
+                           "Overrides VUESTREL_PROFILE."),
+            QStringLiteral("NAME")},
         {QStringLiteral("from"), QStringLiteral("First day (YYYY-MM-DD); default: the oldest."),
             QStringLiteral("DATE")},
         {QStringLiteral("to"),

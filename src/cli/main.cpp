@@ -4,6 +4,8 @@
 #include "CaptureCommandLine.h"
 
 #include "program/CoreDumps.h"
+#include "program/Profile.h"
+#include "program/ProfileLock.h"
 #include "program/Version.h"
 #include "program/WorkingFolder.h"
 
@@ -38,6 +40,18 @@ int main(int argc, char **argv)
     if (!parsed.line) {
         std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode ? stderr : stdout);
         return parsed.exitCode;
+    }
+    if (const QString refused = Profile::use(parsed.line->profile); !refused.isEmpty()) {
+        std::fputs(qPrintable(refused + u'\n'), stderr);
+        return 2;
+    }
+    // One copy per profile: a run that goes on is refused at once, a single capture waits
+    // for another single capture to end.
+    const ProfileLock::Taken lock = ProfileLock::take(QStringLiteral("vuestrel-capture"),
+        parsed.line->keepsRunning() ? std::chrono::milliseconds(0) : std::chrono::seconds(10));
+    if (!lock.lock) {
+        std::fputs(qPrintable(lock.refusal + u'\n'), stderr);
+        return 1;
     }
     const QString folder = parsed.line->folder.isEmpty()
         ? WorkingFolder::choose(QCoreApplication::applicationDirPath())

@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveSettings.h"
 #include "program/CoreDumps.h"
+#include "program/Profile.h"
 #include "program/Version.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vuestrel-timelapse"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VD_VERSION));
+    // The profile decides which settings are read, so it is taken before they are.
+    QStringList arguments = app.arguments();
+    if (const QString refused = Profile::use(Profile::takeFromArguments(arguments));
+        !refused.isEmpty()) {
+        std::fputs(qPrintable(refused + u'\n'), stderr);
+        return 2;
+    }
     const TimeLapseCommandLine::Parsed parsed
-        = TimeLapseCommandLine::parse(app.arguments(), ArchiveSettings::read());
+        = TimeLapseCommandLine::parse(arguments, ArchiveSettings::read());
     if (!parsed.line) {
         std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode ? stderr : stdout);
         return parsed.exitCode;

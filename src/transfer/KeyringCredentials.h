@@ -6,8 +6,8 @@
 // library.
 namespace KeyringCredentials {
 
-CredentialStore::Read read(const QString &name);
-bool write(const QString &name, const QString &value);
-bool remove(const QString &name);
+CredentialStore::Read read(const QString &key);
+bool write(const QString &key, const QString &value);
+bool remove(const QString &key);
 
 } // namespace KeyringCredentials

@@ -12,19 +12,19 @@ std::unique_ptr<Uploader> TransferLibrary::newUploader(const TransferLimits &lim
     return std::make_unique<SchemeUploader>(limits);
 }
 
-CredentialStore::Read TransferLibrary::read(const QString &name) const
+CredentialStore::Read TransferLibrary::read(const QString &key) const
 {
-    return KeyringCredentials::read(name);
+    return KeyringCredentials::read(key);
 }
 
-bool TransferLibrary::write(const QString &name, const QString &value) const
+bool TransferLibrary::write(const QString &key, const QString &value) const
 {
-    return KeyringCredentials::write(name, value);
+    return KeyringCredentials::write(key, value);
 }
 
-bool TransferLibrary::remove(const QString &name) const
+bool TransferLibrary::remove(const QString &key) const
 {
-    return KeyringCredentials::remove(name);
+    return KeyringCredentials::remove(key);
 }
 
 // The only symbols the module shows to the world.

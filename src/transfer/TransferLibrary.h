@@ -9,7 +9,7 @@ class TransferLibrary : public UploadApi, public KeyringApi
 public:
     std::unique_ptr<Uploader> newUploader(const TransferLimits &limits) const override;
 
-    CredentialStore::Read read(const QString &name) const override;
-    bool write(const QString &name, const QString &value) const override;
-    bool remove(const QString &name) const override;
+    CredentialStore::Read read(const QString &key) const override;
+    bool write(const QString &key, const QString &value) const override;
+    bool remove(const QString &key) const override;
 };

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include <memory>
@@ -895,6 +896,44 @@ void CaptureCommandTest::terminateDuringCameraOpen()
     process->terminate();
     QVERIFY(process->waitForFinished(5000));
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Two profiles run side by side, each in its own folder; a second copy of one profile is
+// refused with the holder's process id, and a holder killed outright leaves no lock behind.
+void CaptureCommandTest::oneCopyPerProfile()
+{
+    const QString first = outPath("first"), second = outPath("second"), other = outPath("other");
+    for (const QString &folder : {first, second, other})
+        QVERIFY(QDir().mkpath(folder));
+    auto holder = start({"--profile", "cam1", "--device", "test", "--every", "3600", "--dir", first,
+        "--no-upload"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(first + "/vuestrellite.htm"), 30000);
+
+    const Result refused = capture({"--profile", "cam1", "--device", "test", "--every", "3600",
+        "--dir", second, "--no-upload"});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err,
+        QStringList{
+            QStringLiteral("The profile \"cam1\" is in use by vuestrel-capture (process %1)")
+                .arg(holder->processId())});
+    QVERIFY(!QFile::exists(second + "/vuestrellite.htm"));
+
+    const Result beside
+        = capture({"--profile", "cam2", "--device", "test", "--dir", other, "--no-upload"});
+    QCOMPARE(beside.exitCode, 0);
+    QVERIFY2(beside.out.value(0).startsWith("Profile \"cam2\" has no settings yet"),
+        qPrintable(beside.out.join('\n')));
+    QVERIFY(QFile::exists(other + "/vuestrellite.jpg"));
+
+    ::kill(pid_t(holder->processId()), SIGKILL);
+    QVERIFY(holder->waitForFinished(5000));
+    QElapsedTimer timer;
+    timer.start();
+    const Result after
+        = capture({"--profile", "cam1", "--device", "test", "--dir", second, "--no-upload"});
+    QCOMPARE(after.exitCode, 0);
+    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(capture({"--profile", "../cam1", "--device", "none"}).exitCode, 2);
 }
 
 void CaptureCommandTest::journalLinesAreNotStamped_data()

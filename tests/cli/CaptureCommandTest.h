@@ -31,6 +31,7 @@ private slots:
     void networkCamera_data();
     void networkCamera();
     void terminateDuringCameraOpen();
+    void oneCopyPerProfile();
     void journalLinesAreNotStamped_data();
     void journalLinesAreNotStamped();
     void quietUnderCron();

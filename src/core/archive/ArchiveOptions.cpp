@@ -1,12 +1,15 @@
 #include "ArchiveOptions.h"
 
+#include "program/Profile.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
+// A named profile's beside the default one's, not in it: each prunes only its own.
 QString ArchiveOptions::defaultFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
-        .filePath(QStringLiteral("Vuestrel-Divo"));
+        .filePath(QStringLiteral("Vuestrel-Divo") + Profile::suffix());
 }
 
 ArchiveOptions ArchiveOptions::defaults()

@@ -1,5 +1,6 @@
 #include "WorkingFolder.h"
 
+#include "Profile.h"
 #include "ProgramData.h"
 
 #include <QDir>
@@ -9,13 +10,20 @@
 
 namespace WorkingFolder {
 
+// A named profile works in a folder of its own inside the default one's.
 QString choose(const QString &programFolder)
 {
+    const QString profile
+        = Profile::isDefault() ? QString() : QStringLiteral("/profiles/") + Profile::name();
     const QFileInfo info(programFolder);
-    if (info.isDir() && info.isWritable() && !ProgramData::installed(programFolder))
-        return info.absoluteFilePath();
+    if (info.isDir() && info.isWritable() && !ProgramData::installed(programFolder)) {
+        if (profile.isEmpty())
+            return info.absoluteFilePath();
+        QDir().mkpath(info.absoluteFilePath() + profile);
+        return info.absoluteFilePath() + profile;
+    }
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Vuestrel-Divo");
+        + QStringLiteral("/Vuestrel-Divo") + profile;
     QDir().mkpath(data);
     provideDefaults(programFolder, data);
     return data;

@@ -1,11 +1,16 @@
 #include "CredentialStore.h"
 
+#include "program/Profile.h"
+
 #include "KeyringApi.h"
 #include "module/TransferModule.h"
 
+// A named profile's entries carry its name, so that one camera never reads another's.
 QString CredentialStore::keyFor(const QString &name)
 {
-    return QStringLiteral("Settings/") + name;
+    return Profile::isDefault()
+        ? QStringLiteral("Settings/") + name
+        : QStringLiteral("Profiles/%1/Settings/%2").arg(Profile::name(), name);
 }
 
 namespace {
@@ -20,18 +25,18 @@ const KeyringApi *keyring()
 CredentialStore::Read CredentialStore::read(const QString &name) const
 {
     if (const KeyringApi *api = keyring())
-        return api->read(name);
+        return api->read(keyFor(name));
     return {std::nullopt, false};
 }
 
 bool CredentialStore::write(const QString &name, const QString &value) const
 {
     const KeyringApi *api = keyring();
-    return api && api->write(name, value);
+    return api && api->write(keyFor(name), value);
 }
 
 bool CredentialStore::remove(const QString &name) const
 {
     const KeyringApi *api = keyring();
-    return api && api->remove(name);
+    return api && api->remove(keyFor(name));
 }

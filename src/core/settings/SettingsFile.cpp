@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "program/Profile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +34,9 @@ namespace SettingsFile {
 
 QString path()
 {
+    // A named profile's file lies beside the default one: Vuestrel-Divo-NAME.ini.
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vuestrel-Divo"),
-        QStringLiteral("Vuestrel-Divo"))
+        QStringLiteral("Vuestrel-Divo") + Profile::suffix())
         .fileName();
 }
 

@@ -2,6 +2,8 @@
 
 #include "SettingsFile.h"
 
+#include "program/Profile.h"
+
 namespace {
 const QString Section = QStringLiteral("Settings");
 const QString Application = QStringLiteral("Vuestrel-Divo");
@@ -27,7 +29,8 @@ SettingsStore::Access prepared(SettingsStore::Access access)
 
 SettingsStore::SettingsStore(Access access)
     : m_access(prepared(access))
-    , m_settings(QSettings::IniFormat, QSettings::UserScope, Application, Application)
+    , m_settings(
+          QSettings::IniFormat, QSettings::UserScope, Application, Application + Profile::suffix())
 { }
 
 SettingsStore::Read SettingsStore::read(const QString &key) const
