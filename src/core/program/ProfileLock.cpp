@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -25,8 +27,9 @@ QString holderOf(int descriptor)
 void nameHolder(int descriptor, const QString &program)
 {
     const QByteArray text = QByteArray::number(::getpid()) + ' ' + program.toLocal8Bit() + '\n';
-    if (::ftruncate(descriptor, 0) == 0) [[maybe_unused]]
-        const ssize_t written = ::pwrite(descriptor, text.constData(), text.size(), 0);
+    if (::ftruncate(descriptor, 0) != 0)
+        return; // the refused copy then speaks of "another program"
+    [[maybe_unused]] const ssize_t written = ::pwrite(descriptor, text.constData(), text.size(), 0);
 }
 
 QString profileShown()
