@@ -125,8 +125,10 @@ VideoResult<QSize> V4l2Device::applyFormat(quint32 pixelFormat, QSize size)
     format.fmt.pix.height = quint32(size.height());
     format.fmt.pix.pixelformat = pixelFormat;
     format.fmt.pix.field = V4L2_FIELD_ANY;
+    // Our own buffers are released by now, so a busy device streams to someone else:
+    // another program, or another profile of this one.
     if (const int error = negotiate(format))
-        return failure("VIDIOC_S_FMT", error);
+        return error == EBUSY ? inUse() : failure("VIDIOC_S_FMT", error);
     VideoStatus status = adopt(format);
     if (status && wasStreaming)
         status = startStreaming();
@@ -197,6 +199,12 @@ VideoStatus V4l2Device::failure(const char *what, int error)
     return VideoStatus::failure(V4l2Ioctl::describe(what, error));
 }
 
+VideoStatus V4l2Device::inUse() const
+{
+    return VideoStatus::failure(
+        QStringLiteral("The camera %1 is in use by another program").arg(m_path));
+}
+
 VideoStatus V4l2Device::startStreaming()
 {
     if (!isOpen())
@@ -208,7 +216,7 @@ VideoStatus V4l2Device::startStreaming()
     if (!status) {
         if (errno == ENODEV)
             m_lost = true;
-        return status;
+        return errno == EBUSY ? inUse() : status;
     }
     m_stream = std::move(stream);
     return status;

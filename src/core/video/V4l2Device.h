@@ -55,6 +55,7 @@ private:
     void readInterval();
     void applyInterval(quint32 numerator, quint32 denominator);
     VideoStatus failure(const char *what, int error);
+    VideoStatus inUse() const;
     V4l2Ioctl io() const { return V4l2Ioctl(*m_seam, m_fd); }
 
     QString m_path;

@@ -42,7 +42,9 @@ VideoStatus V4l2Stream::start(int bufferCount)
     if (status && V4L2_IOCTL(m_io, VIDIOC_STREAMON, &type))
         status = VideoStatus::failure(V4l2Ioctl::describe("VIDIOC_STREAMON", errno));
     if (!status) {
+        const int error = errno; // the caller tells a vanished or busy device by it
         releaseBuffers();
+        errno = error;
         return status;
     }
     m_streamOn = true;

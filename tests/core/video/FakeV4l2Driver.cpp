@@ -345,7 +345,7 @@ int FakeV4l2Driver::tryFormat(v4l2_format *f) const
 int FakeV4l2Driver::setFormat(v4l2_format *f)
 {
     m_calls << QStringLiteral("S_FMT %1x%2").arg(f->fmt.pix.width).arg(f->fmt.pix.height);
-    if (!m_buffers.empty())
+    if (!m_buffers.empty() || inUseElsewhere)
         return EBUSY;
     if (const int error = tryFormat(f))
         return error;
@@ -358,7 +358,7 @@ int FakeV4l2Driver::requestBuffers(v4l2_requestbuffers *request)
     m_calls << QStringLiteral("REQBUFS %1").arg(request->count);
     if (request->memory != V4L2_MEMORY_MMAP)
         return EINVAL;
-    if (std::count(m_mapped.begin(), m_mapped.end(), true) > 0 || m_streaming)
+    if (std::count(m_mapped.begin(), m_mapped.end(), true) > 0 || m_streaming || inUseElsewhere)
         return EBUSY;
     const quint32 count = std::min(request->count, maxBuffers);
     m_buffers.assign(count, std::vector<uchar>(m_format.sizeimage));

@@ -46,6 +46,9 @@ public:
     quint32 maxBuffers = 4;
     int rowPadding = 8; // bytes added to every row
     int interruptNextIoctls = 0; // so many ioctls fail with EINTR first
+    // Another process streams from the device: it may be opened and asked, but S_FMT and
+    // REQBUFS fail with EBUSY, as they do for a second user of a real camera.
+    bool inUseElsewhere = false;
 
     void pushFrame(const QByteArray &bytes, bool errorFlag = false);
     void pushColour(QColor colour); // a frame in the current format, filled with one colour

@@ -153,6 +153,27 @@ void V4l2DeviceTest::needsTwoBuffers()
     QCOMPARE(m_driver->mappedBuffers(), 0);
 }
 
+// Another program (or another profile of ours) streaming from the camera: the format or
+// the buffers are refused, and the line says why instead of naming an ioctl.
+void V4l2DeviceTest::namesACameraInUseElsewhere()
+{
+    const QString line = "The camera /dev/video0 is in use by another program";
+    m_driver->inUseElsewhere = true;
+    QVERIFY(m_device->open());
+    QCOMPARE(m_device->setFrameSize(QSize(160, 120)).error(), line);
+
+    m_driver->inUseElsewhere = false;
+    openAt(QSize(160, 120));
+    m_driver->inUseElsewhere = true; // taken between our format and our buffers
+    QCOMPARE(m_device->startStreaming().error(), line);
+    QVERIFY(!m_device->isStreaming());
+    QVERIFY(!m_device->isLost());
+    QCOMPARE(m_driver->mappedBuffers(), 0);
+
+    m_driver->inUseElsewhere = false; // once the other program lets go, it simply works
+    QVERIFY(m_device->startStreaming());
+}
+
 void V4l2DeviceTest::reportsDeviceLoss()
 {
     openAt(QSize(160, 120));

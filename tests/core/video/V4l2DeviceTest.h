@@ -18,6 +18,7 @@ private slots:
     void skipsErrorBuffersAndBrokenMjpeg();
     void changesSizeWhileStreaming();
     void needsTwoBuffers();
+    void namesACameraInUseElsewhere();
     void reportsDeviceLoss();
     void readsControlsAsTheDriverListsThem();
     void setsControlsAndReadsThemBack();
