@@ -1,6 +1,8 @@
 #include "SettingsTest.h"
 #include "WindowFixture.h"
 
+#include "program/Profile.h"
+
 #include "ArchiveDialog.h"
 #include "ColorSwatch.h"
 #include "MotionDialog.h"
@@ -233,6 +235,44 @@ void SettingsTest::clearWipesOnlyTheWholeWord()
         QVERIFY(!CredentialStore().read("Password").value);
     QVERIFY(f.window->state().Ready);
     CredentialStore().remove("Password");
+}
+
+// "clear" with a profile wipes that profile's settings and passwords; the default
+// profile's and another profile's stay as they are.
+void SettingsTest::clearWipesOnlyItsProfile()
+{
+    const QStringList others{QString(), "garden"};
+    for (const QString &name : others) {
+        QCOMPARE(Profile::use(name), QString());
+        StoredSettings::reset();
+        StoredSettings::write({{"Title", "Title of " + name}});
+        QVERIFY(CredentialStore().write("Password", "secret of " + name));
+    }
+    QCOMPARE(Profile::use("door"), QString());
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    answer.start(10);
+    {
+        WindowFixture f(false, {{"Title", "Door"}}, {"clear"});
+        QVERIFY(CredentialStore().write("Password", "secret of door"));
+        f.window->Form_Load();
+        QCOMPARE(f.find<QLineEdit>("txtTitle")->text(), QString("Vuestrel-Divo"));
+        QVERIFY(!CredentialStore().read("Password").value);
+        QVERIFY(!StoredSettings::read("Title").isValid());
+    }
+    for (const QString &name : others) {
+        Profile::use(name);
+        QCOMPARE(StoredSettings::read("Title").toString(), "Title of " + name);
+        QCOMPARE(
+            CredentialStore().read("Password").value, std::optional<QString>("secret of " + name));
+        StoredSettings::reset();
+    }
+    Profile::use("door");
+    StoredSettings::reset();
+    Profile::use(QString());
 }
 
 // A text file full of oddities is still settings: what can be read is taken.

@@ -18,6 +18,7 @@ private slots:
     void plainPasswordMovesIntoTheKeyring();
     void clearWipesOnlyTheWholeWord_data();
     void clearWipesOnlyTheWholeWord();
+    void clearWipesOnlyItsProfile();
     void hostileFileStillStartsAndIsCleanedBySave();
     void unreadableFileGivesDefaultsAndIsKept_data();
     void unreadableFileGivesDefaultsAndIsKept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/Profile.h"
 #include "settings/CredentialStore.h"
 
 #include <QDir>
@@ -8,13 +9,14 @@
 #include <QMap>
 #include <QSettings>
 
-// Direct access to the settings file and the keyring entries, for arranging what a
-// window will load and checking what it saved.
+// Direct access to the settings file and the keyring entries of the profile in use, for
+// arranging what a window will load and checking what it saved.
 namespace StoredSettings {
 
 inline QString path()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Vuestrel-Divo", "Vuestrel-Divo")
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Vuestrel-Divo",
+        "Vuestrel-Divo" + Profile::suffix())
         .fileName();
 }
 
