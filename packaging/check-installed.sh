@@ -21,6 +21,7 @@ for exe in /usr/bin/vuestrellite /usr/bin/vuestrel-capture; do
 done
 for file in /usr/share/vuestrel-divo/camera.wav /usr/share/vuestrel-divo/smile.wav \
   /usr/share/applications/vuestrel-divo.desktop /usr/lib/systemd/user/vuestrel-capture.service \
+  /usr/lib/systemd/user/vuestrel-capture@.service \
   /usr/share/man/man1/vuestrellite.1.gz /usr/share/man/man1/vuestrel-capture.1.gz \
   /usr/share/bash-completion/completions/vuestrel-capture \
   /usr/share/metainfo/com.example.vuestreldivo.metainfo.xml \
@@ -42,6 +43,42 @@ for file in vuestrellite.jpg vuestrellite.htm camera.wav smile.wav; do
 done
 cmp "$data/camera.wav" /usr/share/vuestrel-divo/camera.wav || fail "sound not taken from the package"
 head -c 3 "$data/vuestrellite.jpg" | od -An -tx1 | grep -q 'ff d8 ff' || fail "not a JPEG"
+
+# No user manager runs in this root, so the template's own command line is run for two
+# instances, as systemd would expand it: both at once, each in its own folder, and a second
+# copy of one refused.
+step "two profiles from vuestrel-capture@.service's command line"
+apt-get install -y -q --no-install-recommends systemd >/dev/null
+unit=/usr/lib/systemd/user/vuestrel-capture@.service
+mkdir -p /tmp/units /tmp/runtime && chmod 700 /tmp/runtime
+cp "$unit" /tmp/units/vuestrel-capture@garden.service
+XDG_RUNTIME_DIR=/tmp/runtime systemd-analyze --user --man=no verify \
+  /tmp/units/vuestrel-capture@garden.service || fail "the template unit does not verify"
+exec_line=$(sed -n 's/^ExecStart=//p' "$unit")
+instance() { # NAME: becomes the unit's command for instance NAME, run as the user
+  local line=${exec_line//%i/$1}
+  VUESTREL_EVERY=1 VUESTREL_LIVE= eval "set -- $line"
+  exec runuser -u tester -- env HOME=/home/tester VUESTREL_VIDEO=test "$@" --no-upload
+}
+before=$(md5sum <"$data/vuestrellite.jpg")
+(instance garden) >/tmp/garden.log 2>&1 &
+garden=$!
+(instance door) >/tmp/door.log 2>&1 &
+door=$!
+for name in garden door; do
+  for _ in $(seq 100); do [ -s "$data/profiles/$name/vuestrellite.jpg" ] && break; sleep 0.1; done
+  [ -s "$data/profiles/$name/vuestrellite.jpg" ] || { cat /tmp/$name.log; fail "$name wrote no picture"; }
+  grep -q "Profile \"$name\" has no settings yet" /tmp/$name.log || fail "$name: no first-run line"
+done
+status=0
+(instance garden) >/tmp/again.log 2>&1 || status=$?
+[ "$status" = 1 ] && grep -q 'The profile "garden" is in use by vuestrel-capture' /tmp/again.log ||
+  { cat /tmp/again.log; fail "a second garden was not refused (status $status)"; }
+kill -TERM "$garden" "$door"
+wait "$garden" || fail "garden ended with $?"
+wait "$door" || fail "door ended with $?"
+[ "$(md5sum <"$data/vuestrellite.jpg")" = "$before" ] || fail "a profile wrote the default's picture"
+echo "garden and door ran side by side: $(ls "$data/profiles")"
 
 step "vuestrel-capture as root writes nothing beside itself"
 VUESTREL_VIDEO=test vuestrel-capture --no-upload >/dev/null

@@ -7,6 +7,7 @@
 #include "program/DisplayText.h"
 #include "program/StartupSequence.h"
 #include "program/WorkingFolder.h"
+#include "settings/SettingsFile.h"
 #include "video/VideoCapture.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 // Runs once, before the window is first shown.
 void frmMain::Form_Load()
 {
+    const std::optional<QString> unsavedProfile = SettingsFile::unsavedProfile();
     QDir::setCurrent(WorkingFolder::choose(m_options.programFolder));
     m_cycle = std::make_unique<CaptureCycle>(QDir::currentPath());
     m_vx->InitialOption(false);
@@ -56,6 +58,8 @@ void frmMain::Form_Load()
         UpdateStatus(QStringLiteral("No keyring available: passwords are not kept between runs"));
     if (!m_settingsProblem.isEmpty())
         UpdateStatus(m_settingsProblem);
+    if (unsavedProfile)
+        UpdateStatus(*unsavedProfile);
 }
 
 // The whole argument text "clear" wipes the stored settings and the passwords; the user is

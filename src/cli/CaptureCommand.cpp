@@ -2,7 +2,6 @@
 #include "JournalStream.h"
 
 #include "program/DisplayText.h"
-#include "program/Profile.h"
 
 #include "capture/StoredCaptureSettings.h"
 #include "live/LiveAddress.h"
@@ -16,7 +15,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -71,11 +69,8 @@ int CaptureCommand::exec()
                 .arg(SettingsFile::path(), *problem));
         return 2;
     }
-    if (!Profile::isDefault() && !QFileInfo::exists(SettingsFile::path()))
-        printLine(stdout,
-            QStringLiteral("Profile \"%1\" has no settings yet: the defaults serve until the "
-                           "window saves them to %2")
-                .arg(Profile::name(), SettingsFile::path()));
+    if (const std::optional<QString> unsaved = SettingsFile::unsavedProfile())
+        printLine(stdout, *unsaved);
     if (!prepare())
         return 1;
     if (m_line.serve && !startLiveView())

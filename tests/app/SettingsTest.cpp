@@ -275,6 +275,29 @@ void SettingsTest::clearWipesOnlyItsProfile()
     Profile::use(QString());
 }
 
+// A profile without a file runs on the defaults, says once which file it will use, and
+// has that file after the first save.
+void SettingsTest::newProfileSaysWhereItsSettingsWillGo()
+{
+    QCOMPARE(Profile::use("fresh"), QString());
+    {
+        WindowFixture f(true, {});
+        const QString line = QString("Profile \"fresh\" has no settings yet: the defaults serve "
+                                     "until the window saves them to %1")
+                                 .arg(StoredSettings::path());
+        QCOMPARE(f.log().count(line), 1);
+        QCOMPARE(f.find<QLineEdit>("txtServer")->text(), QString("ftp.example.com"));
+        QVERIFY(!QFile::exists(StoredSettings::path()));
+        f.window->close();
+        QVERIFY(QFile::exists(StoredSettings::path()));
+        f.open();
+        f.window->Form_Load();
+        QVERIFY(!f.log().join('\n').contains("no settings yet"));
+    }
+    StoredSettings::reset();
+    Profile::use(QString());
+}
+
 // A text file full of oddities is still settings: what can be read is taken.
 void SettingsTest::hostileFileStillStartsAndIsCleanedBySave()
 {

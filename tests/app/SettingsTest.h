@@ -19,6 +19,7 @@ private slots:
     void clearWipesOnlyTheWholeWord_data();
     void clearWipesOnlyTheWholeWord();
     void clearWipesOnlyItsProfile();
+    void newProfileSaysWhereItsSettingsWillGo();
     void hostileFileStillStartsAndIsCleanedBySave();
     void unreadableFileGivesDefaultsAndIsKept_data();
     void unreadableFileGivesDefaultsAndIsKept();

@@ -40,6 +40,15 @@ QString path()
         .fileName();
 }
 
+std::optional<QString> unsavedProfile()
+{
+    if (Profile::isDefault() || QFileInfo::exists(path()))
+        return std::nullopt;
+    return QStringLiteral("Profile \"%1\" has no settings yet: the defaults serve until the "
+                          "window saves them to %2")
+        .arg(Profile::name(), path());
+}
+
 QString backupPath()
 {
     return path() + QStringLiteral(".bak");

@@ -18,6 +18,10 @@ QString backupPath(); // where a file that could not be read is kept before a sa
 // (no file simply means the defaults).
 std::optional<QString> problem();
 
+// For a named profile that has no file yet, the line that says which file its settings
+// will go to; until then it runs on the defaults, as a fresh installation does.
+std::optional<QString> unsavedProfile();
+
 // Moves an unreadable file out of the way (replacing an older copy there), so that a save
 // writes a fresh one without losing what the user may still want back.
 bool setAside();
