@@ -55,12 +55,15 @@ void ProfileTest::namedProfileHasFilesOfItsOwn()
     const QString defaultArchive = ArchiveOptions::defaultFolder();
     QCOMPARE(QFileInfo(defaultSettings).fileName(), QString("Vuestrel-Divo.ini"));
     QCOMPARE(defaultFolder, program.path());
+    // The keyring entries stored before profiles existed keep their names.
+    QCOMPARE(CredentialStore::keyFor("Password"), QString("Settings/Password"));
 
     QCOMPARE(Profile::use("garden"), QString());
     QCOMPARE(SettingsFile::path(), QFileInfo(defaultSettings).path() + "/Vuestrel-Divo-garden.ini");
     QCOMPARE(WorkingFolder::choose(program.path()), program.path() + "/profiles/garden");
     QVERIFY(QFileInfo(program.path() + "/profiles/garden").isDir());
     QCOMPARE(ArchiveOptions::defaultFolder(), defaultArchive + "-garden");
+    QCOMPARE(CredentialStore::keyFor("Password"), QString("Profiles/garden/Settings/Password"));
 
     QVERIFY(
         SettingsStore::save([](SettingsStore &s) { s.writeIn("Settings", "Title", "Garden"); }));
