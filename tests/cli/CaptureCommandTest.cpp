@@ -909,8 +909,12 @@ void CaptureCommandTest::oneCopyPerProfile()
         "--no-upload"});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(first + "/vuestrellite.htm"), 30000);
 
+    // As cron starts it: no runtime folder, where the holder has one.
+    QProcessEnvironment cron;
+    cron.insert("XDG_RUNTIME_DIR", "");
     const Result refused = capture({"--profile", "cam1", "--device", "test", "--every", "3600",
-        "--dir", second, "--no-upload"});
+                                       "--dir", second, "--no-upload"},
+        {}, cron);
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.err,
         QStringList{

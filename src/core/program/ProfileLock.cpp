@@ -45,11 +45,15 @@ ProfileLock::~ProfileLock()
     ::close(m_descriptor); // lets go of the lock
 }
 
+// Beside the profile's settings file, the one place every copy of a profile agrees on: the
+// runtime folder is the session's under the desktop but none (or Qt's stand-in) under cron,
+// so a copy from cron and one from the desktop would each hold a lock of their own there.
 QString ProfileLock::path()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString name = Profile::isDefault() ? QStringLiteral("default") : Profile::name();
-    return QDir(folder).filePath(QStringLiteral("vuestrel-divo-%1.lock").arg(name));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Vuestrel-Divo");
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("Vuestrel-Divo%1.lock").arg(Profile::suffix()));
 }
 
 ProfileLock::Taken ProfileLock::take(const QString &program, std::chrono::milliseconds wait)

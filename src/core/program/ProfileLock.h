@@ -5,8 +5,8 @@
 #include <chrono>
 #include <memory>
 
-// One running copy per profile: a lock file in the runtime folder, held with flock() for as
-// long as the holder runs. The kernel lets go of it on any exit, a crash or SIGKILL
+// One running copy per profile: a lock file beside the profile's settings file, held with
+// flock() for as long as the holder runs. The kernel lets go of it on any exit, a crash or SIGKILL
 // included, so a lock is never left behind. The file names the holder (its process id and
 // program) for the one that is refused.
 class ProfileLock
