@@ -55,10 +55,13 @@ cp "$unit" /tmp/units/vuestrel-capture@garden.service
 XDG_RUNTIME_DIR=/tmp/runtime systemd-analyze --user --man=no verify \
   /tmp/units/vuestrel-capture@garden.service || fail "the template unit does not verify"
 exec_line=$(sed -n 's/^ExecStart=//p' "$unit")
+# setpriv, unlike runuser, stays no parent of its own: the signal reaches the command, as
+# systemd's does.
 instance() { # NAME: becomes the unit's command for instance NAME, run as the user
   local line=${exec_line//%i/$1}
   VUESTREL_EVERY=1 VUESTREL_LIVE= eval "set -- $line"
-  exec runuser -u tester -- env HOME=/home/tester VUESTREL_VIDEO=test "$@" --no-upload
+  exec setpriv --reuid=tester --regid=tester --init-groups \
+    env HOME=/home/tester VUESTREL_VIDEO=test "$@" --no-upload
 }
 before=$(md5sum <"$data/vuestrellite.jpg")
 (instance garden) >/tmp/garden.log 2>&1 &
@@ -78,7 +81,7 @@ kill -TERM "$garden" "$door"
 wait "$garden" || fail "garden ended with $?"
 wait "$door" || fail "door ended with $?"
 [ "$(md5sum <"$data/vuestrellite.jpg")" = "$before" ] || fail "a profile wrote the default's picture"
-echo "garden and door ran side by side: $(ls "$data/profiles")"
+echo "garden and door ran side by side: $(ls "$data/profiles" | tr '\n' ' ')"
 
 step "vuestrel-capture as root writes nothing beside itself"
 VUESTREL_VIDEO=test vuestrel-capture --no-upload >/dev/null

@@ -10,6 +10,7 @@
 #include "SwatchAccessible.h"
 #include "commands/HelpLinks.h"
 #include "commands/MailLinks.h"
+#include "events/EventHub.h"
 #include "live/LiveFeed.h"
 #include "motion/MotionWatch.h"
 #include "program/Profile.h"
@@ -171,6 +172,7 @@ void frmMain::wireEvents()
     wireVideo();
     wireMotion();
     wireLiveView();
+    wireEventHub();
 }
 
 void frmMain::wireCaptionOptions()

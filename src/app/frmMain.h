@@ -3,6 +3,8 @@
 #include "archive/ArchiveOptions.h"
 #include "capture/CaptureCycle.h"
 #include "commands/OnlineUpdate.h"
+#include "events/CaptureEvent.h"
+#include "events/MqttOptions.h"
 #include "live/LiveViewOptions.h"
 #include "program/ProgramState.h"
 #include "publish/TransferLimits.h"
@@ -37,6 +39,7 @@ struct SettingKey;
 class ColorSwatch;
 class MotionWatch;
 class LiveFeed;
+class EventHub;
 struct MotionSettings;
 
 // The main window. Its controls hold the settings and working state; the procedures
@@ -109,6 +112,9 @@ public:
     // Motion trigger
     void mnuMotion_Click();
     const MotionSettings &motionSettings() const;
+
+    // Events for a home hub and the user's programs
+    void mnuEvents_Click();
 
     // Live view on the network
     void mnuLiveView_Click();
@@ -197,6 +203,13 @@ private:
     void loadMotionSettings();
     void motionFrame(const QImage &frame);
 
+    // frmMainEvents.cpp
+    void wireEventHub();
+    void startEvents(const MqttOptions &mqtt, const std::optional<QString> &password);
+    void noteCapture(const CaptureCycle::Outcome &outcome, const QDateTime &moment);
+    void reportCycleEnd();
+    void reportMotion(bool on);
+
     // frmMainLive.cpp
     void wireLiveView();
     void startLiveView();
@@ -259,4 +272,7 @@ private:
     QTimer m_liveWatchers; // looks at the number of viewers now and then
     int m_liveViewersReported = 0;
     QElapsedTimer m_liveReportClock; // since the number was last reported
+    std::unique_ptr<EventHub> m_events;
+    std::optional<CaptureEvent> m_cycleEvent; // of the cycle under way, once its JPEG is written
+    QString m_cyclePicture; // where that JPEG is
 };

@@ -37,6 +37,7 @@ void frmMain::runCycle()
 void frmMain::endCycle()
 {
     m_cycleRunning = false;
+    reportCycleEnd();
     emit cycleFinished();
     if (m_shutDown)
         return;
@@ -60,9 +61,11 @@ void frmMain::TransferNow()
         return;
     }
     const CaptureOptions options = captureOptions();
-    const CaptureCycle::Outcome outcome = m_cycle->run(options, *m_camera, m_options.clock());
+    const QDateTime moment = m_options.clock();
+    const CaptureCycle::Outcome outcome = m_cycle->run(options, *m_camera, moment);
     CaptureScreen(outcome);
     CreateJPG(outcome);
+    noteCapture(outcome, moment);
     if (outcome.ok())
         TransferToServer(options);
     else

@@ -45,7 +45,10 @@ void frmMain::motionFrame(const QImage &frame)
 {
     if (!m_state.Ready || !m_motion->settings().enabled)
         return;
-    if (!m_motion->frame(frame, VideoCapture::monotonicMs()).captureDue)
+    const MotionWatch::Step step = m_motion->frame(frame, VideoCapture::monotonicMs());
+    if (step.reading.started || step.calmed)
+        reportMotion(step.reading.started);
+    if (!step.captureDue)
         return;
     UpdateStatus(MotionWatch::detectedLine());
     cmdSend_Click();

@@ -23,6 +23,8 @@ void frmMain::TransferToServer(const CaptureOptions &options)
         endCycle();
         return;
     }
+    if (m_cycleEvent)
+        m_cycleEvent->uploaded = false; // until the upload reports back
     if (!m_upload->start(*upload.request))
         endCycle(); // cannot happen while cycles do not overlap, but never hang the cycle
 }
@@ -31,6 +33,8 @@ void frmMain::uploadFinished(const UploadOutcome &outcome)
 {
     for (const QString &note : outcome.notes)
         UpdateStatus(note);
+    if (m_cycleEvent)
+        m_cycleEvent->uploaded = outcome.ok();
     if (!outcome.ok() && !m_shutDown)
         showFtpError(outcome.result.error);
     else if (outcome.ok())

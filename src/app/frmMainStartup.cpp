@@ -3,6 +3,8 @@
 
 #include "StatusLogModel.h"
 #include "commands/UpdaterFiles.h"
+#include "events/EventHub.h"
+#include "events/MqttSettings.h"
 #include "program/DateTimeText.h"
 #include "program/DisplayText.h"
 #include "program/StartupSequence.h"
@@ -46,6 +48,7 @@ void frmMain::Form_Load()
         step(QStringLiteral("first picture"), [&] { unreadablePicture = InitializeImages(); }),
         step(QStringLiteral("ready"), [this] { m_state.Ready = true; }),
         step(QStringLiteral("live view"), [this] { startLiveView(); }),
+        step(QStringLiteral("events"), [this] { startEvents(MqttSettings::read(), {}); }),
         step(QStringLiteral("start line"),
             [this] { UpdateStatus(QStringLiteral("Started ") + timeStamp()); }),
     });
@@ -89,6 +92,7 @@ std::optional<QString> frmMain::WriteUpdaterFiles()
 void frmMain::Form_Unload()
 {
     stopLiveView(); // every viewer's connection closed
+    m_events.reset(); // the broker hears that the camera is offline
     m_vx->Connected(false);
     UpdateStatus(QStringLiteral("Stopped ") + timeStamp());
     Settings(QStringLiteral("save"));

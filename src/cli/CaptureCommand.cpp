@@ -4,6 +4,8 @@
 #include "program/DisplayText.h"
 
 #include "capture/StoredCaptureSettings.h"
+#include "events/HookSettings.h"
+#include "events/MqttSettings.h"
 #include "live/LiveAddress.h"
 #include "live/LiveViewSettings.h"
 #include "module/TransferModule.h"
@@ -15,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -73,6 +76,7 @@ int CaptureCommand::exec()
         printLine(stdout, *unsaved);
     if (!prepare())
         return 1;
+    startEvents();
     if (m_line.serve && !startLiveView())
         return 1;
     if (m_line.onMotion)
@@ -81,6 +85,7 @@ int CaptureCommand::exec()
         m_next.start(0);
     m_loop.exec();
     m_live.reset(); // every viewer's connection closed before the command ends
+    m_events.waitForPrograms();
     printWhere();
     return m_failed ? 1 : 0;
 }
@@ -168,7 +173,11 @@ void CaptureCommand::motionFrame(const QImage &frame)
 {
     if (m_inCycle || StopSignal::requested())
         return;
-    if (!m_motion->frame(frame, VideoCapture::monotonicMs()).captureDue)
+    const MotionWatch::Step step = m_motion->frame(frame, VideoCapture::monotonicMs());
+    if (step.reading.started || step.calmed)
+        m_events.motion(step.reading.started, m_cycle.resolve(m_settings.imageFile),
+            QDateTime::currentDateTime());
+    if (!step.captureDue)
         return;
     printLine(stdout, MotionWatch::detectedLine());
     m_inCycle = true;
@@ -184,8 +193,8 @@ void CaptureCommand::cycle()
         m_loop.quit(); // a zero pause lets the next cycle come before the socket is read
         return;
     }
-    const CaptureCycle::Outcome outcome
-        = m_cycle.run(m_settings, m_camera, QDateTime::currentDateTime());
+    const QDateTime moment = QDateTime::currentDateTime();
+    const CaptureCycle::Outcome outcome = m_cycle.run(m_settings, m_camera, moment);
     if (!outcome.grabProblem.isEmpty())
         fail(QStringLiteral("The video source gave no picture: ") + outcome.grabProblem);
     for (const QString &line : outcome.statusLines)
@@ -197,29 +206,61 @@ void CaptureCommand::cycle()
     } else {
         m_imagePath = outcome.imagePath;
         m_pagePath = outcome.pagePath;
-        if (!m_line.noUpload)
-            upload();
+        m_events.captured(outcome.imagePath, moment);
+        reportCycle(outcome, moment, m_line.noUpload ? std::nullopt : upload());
     }
     afterCycle();
 }
 
+// The settings of the window's Events dialog; the keyring is asked only for a broker.
+void CaptureCommand::startEvents()
+{
+    connect(&m_events, &EventHub::statusLine, this,
+        [](const QString &line) { printLine(stdout, line); });
+    connect(&m_events, &EventHub::captureRequested, this, &CaptureCommand::captureOnRequest);
+    m_events.applyHooks(HookSettings::read());
+    const MqttOptions mqtt = MqttSettings::read();
+    if (mqtt.enabled)
+        m_events.applyMqtt(mqtt, MqttSettings::password());
+}
+
+// A capture asked for by the home hub: one cycle now, unless one is under way.
+void CaptureCommand::captureOnRequest()
+{
+    if (m_inCycle || StopSignal::requested())
+        return;
+    m_inCycle = true;
+    cycle();
+    m_inCycle = false;
+}
+
+void CaptureCommand::reportCycle(
+    const CaptureCycle::Outcome &outcome, const QDateTime &moment, std::optional<bool> uploaded)
+{
+    QFile file(outcome.imagePath);
+    const QByteArray jpeg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_events.cycleEnded(
+        {moment, QFileInfo(outcome.imagePath).fileName(), jpeg, uploaded}, outcome.imagePath);
+}
+
 // The same sequence and lines as the window's upload, without the message box: a failure
 // is the command's failure, with the technical reason on standard error.
-void CaptureCommand::upload()
+std::optional<bool> CaptureCommand::upload()
 {
     const PictureUpload::Start upload = PictureUpload::start(m_cycle.uploadRequest(m_settings));
     printLine(stdout, upload.line);
     if (!upload.request)
-        return;
+        return std::nullopt;
     UploadRequest withPassword = *upload.request;
     if (!prepareUpload(withPassword))
-        return;
+        return false;
     const UploadOutcome outcome = m_uploader->run(
         withPassword, &StopSignal::requested, [] { printLine(stdout, PictureUpload::sentLine()); });
     for (const QString &note : outcome.notes)
         printLine(stdout, note);
     if (!outcome.sent())
         fail(PictureUpload::failedLine(outcome.result.error));
+    return outcome.sent();
 }
 
 // The password and the upload library are fetched by the first upload only: a run that

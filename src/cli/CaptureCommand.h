@@ -4,6 +4,7 @@
 #include "StopSignal.h"
 
 #include "capture/CaptureCycle.h"
+#include "events/EventHub.h"
 #include "live/LiveFeed.h"
 #include "motion/MotionWatch.h"
 #include "publish/Uploader.h"
@@ -32,7 +33,11 @@ private:
     void motionFrame(const QImage &frame);
     void cycle();
     void afterCycle();
-    void upload();
+    void startEvents();
+    void captureOnRequest();
+    void reportCycle(const CaptureCycle::Outcome &outcome, const QDateTime &moment,
+        std::optional<bool> uploaded);
+    std::optional<bool> upload(); // whether the picture was sent; nullopt: uploads are off
     bool prepareUpload(UploadRequest &request);
     void fail(const QString &reason);
     void printWhere() const;
@@ -48,6 +53,7 @@ private:
     QTimer m_next;
     std::optional<MotionWatch> m_motion; // with --on-motion
     std::unique_ptr<LiveFeed> m_live; // with --serve
+    EventHub m_events;
     QString m_workingFolder;
     bool m_inCycle = false;
     qint64 m_cyclesDone = 0;

@@ -23,6 +23,8 @@ MotionWatch::Step MotionWatch::frame(const QImage &picture, qint64 ms)
     Step step;
     step.reading = m_detector.feed(picture, ms);
     step.captureDue = m_trigger.due(step.reading.moving, ms);
+    step.calmed = m_moving && !step.reading.moving;
+    m_moving = step.reading.moving;
     return step;
 }
 

@@ -15,6 +15,7 @@ public:
     {
         MotionDetector::Reading reading;
         bool captureDue = false;
+        bool calmed = false; // the movement of reading.started has ended with this frame
     };
 
     explicit MotionWatch(const MotionSettings &settings);
@@ -35,4 +36,5 @@ private:
     MotionDetector m_detector;
     MotionTrigger m_trigger;
     QSize m_frameSize;
+    bool m_moving = false;
 };

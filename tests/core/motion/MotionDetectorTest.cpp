@@ -245,18 +245,27 @@ void MotionDetectorTest::testPatternScenes()
     MotionWatch watch{MotionSettings()};
     QList<qint64> starts;
     QList<qint64> captures;
+    QList<qint64> calms;
     for (; ms < 10000; ms += frameMs) {
         const MotionWatch::Step step = watch.frame(device.newestFrame().image, ms);
         if (step.reading.started)
             starts << ms;
         if (step.captureDue)
             captures << ms;
+        if (step.calmed)
+            calms << ms;
     }
     if (earliestMs < 0) {
         QCOMPARE(starts, QList<qint64>());
         QCOMPARE(captures, QList<qint64>());
+        QCOMPARE(calms, QList<qint64>());
         return;
     }
+    // Every movement calms down once, after it began and once the object has gone.
+    QCOMPARE(calms.size(), starts.size());
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        QVERIFY(calms[i] > starts[i] && (i + 1 == starts.size() || calms[i] < starts[i + 1]));
+    QVERIFY2(calms.last() >= 8000, qPrintable(QString::number(calms.last())));
     QCOMPARE(captures.size(), 1); // the object takes less than the 10 s gap
     QVERIFY2(!starts.isEmpty() && starts.first() >= earliestMs && starts.first() <= latestMs,
         qPrintable(QString::number(starts.value(0))));
