@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -220,8 +221,27 @@ void CaptureCommand::startEvents()
     connect(&m_events, &EventHub::captureRequested, this, &CaptureCommand::captureOnRequest);
     m_events.applyHooks(HookSettings::read());
     const MqttOptions mqtt = MqttSettings::read();
-    if (mqtt.enabled)
-        m_events.applyMqtt(mqtt, MqttSettings::password());
+    if (!mqtt.enabled)
+        return;
+    m_events.applyMqtt(mqtt, MqttSettings::password());
+    waitForBroker();
+}
+
+// Events are not kept while the broker is away, and a single capture is over long before a
+// connection stands: the first cycle waits for the broker a little, never for long.
+void CaptureCommand::waitForBroker()
+{
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (m_events.brokerConnected() || StopSignal::requested()
+            || waited.elapsed() >= LongestBrokerWaitMs)
+            loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
 }
 
 // A capture asked for by the home hub: one cycle now, unless one is under way.

@@ -27,6 +27,8 @@ public:
 
     int exec(); // the exit status: 0 when every cycle went through
 
+    static constexpr int LongestBrokerWaitMs = 3000;
+
 private:
     bool prepare();
     void watchForMotion();
@@ -34,6 +36,7 @@ private:
     void cycle();
     void afterCycle();
     void startEvents();
+    void waitForBroker();
     void captureOnRequest();
     void reportCycle(const CaptureCycle::Outcome &outcome, const QDateTime &moment,
         std::optional<bool> uploaded);

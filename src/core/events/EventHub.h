@@ -28,6 +28,7 @@ public:
 
     // For a command about to end: the programs still running finish within their limit.
     void waitForPrograms();
+    bool brokerConnected() const { return m_mqtt.isConnected(); }
 
 signals:
     void captureRequested();
