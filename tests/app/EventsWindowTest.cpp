@@ -3,12 +3,16 @@
 
 #include "EventsDialog.h"
 #include "FtpServerProcess.h"
+#include "MqttBrokerProcess.h"
+#include "MqttSubscriber.h"
 #include "ToggleCheckBox.h"
 #include "events/HookSettings.h"
 #include "events/MqttSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -158,4 +162,40 @@ void EventsWindowTest::programsRunAfterCaptureAndUpload()
         "capture " + picture.toUtf8() + "\nupload\ncapture " + picture.toUtf8() + "\n");
     QTest::qWait(300); // no upload program comes late
     QCOMPARE(f.log().count(failed), 1);
+}
+
+// "capture" from the hub is a Capture click: one cycle, told to the hub like any other, with
+// the upload's outcome; the hub's button and camera are announced for Home Assistant.
+void EventsWindowTest::hubAsksForACapture()
+{
+    MqttBrokerProcess broker;
+    QVERIFY2(broker.isRunning(), qPrintable(broker.failure()));
+    MqttOptions options;
+    options.enabled = true;
+    options.host = "127.0.0.1";
+    options.port = broker.port();
+    options.topicPrefix = "home/door";
+    MqttSubscriber hub(broker.clientArguments(), {"home/door/#", "homeassistant/#"});
+    QVERIFY(hub.waitUntilSubscribed());
+    WindowFixture f(false);
+    QVERIFY(MqttSettings::write(options));
+    f.window->Form_Load();
+    QCOMPARE(hub.waitFor("home/door/availability").value(0).payload, QByteArray("online"));
+    QCOMPARE(hub.waitFor("homeassistant/button/home_door/capture/config").size(), 1);
+    QCOMPARE(f.log().count("Image saved to file."), 0);
+
+    QCOMPARE(
+        QProcess::execute("mosquitto_pub",
+            broker.clientArguments() + QStringList{"-t", "home/door/command", "-m", "capture"}),
+        0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.log().count("Image saved to file."), 1, 10000);
+    QVERIFY(f.waitForCycleEnd());
+    const QList<MqttSubscriber::Message> captures = hub.waitFor("home/door/capture");
+    QCOMPARE(captures.size(), 1);
+    const QJsonObject json = QJsonDocument::fromJson(captures.first().payload).object();
+    QCOMPARE(json.value("file").toString(), QString("vuestrellite.jpg"));
+    QVERIFY(json.value("uploaded").isNull()); // the fixture's uploads are off
+    f.window->close();
+    QCOMPARE(hub.waitFor("home/door/availability", 2).value(1).payload, QByteArray("offline"));
+    QVERIFY(MqttSettings::write({}));
 }

@@ -13,6 +13,7 @@ private slots:
     void cleanup();
     void dialogKeepsBrokerAndPrograms();
     void programsRunAfterCaptureAndUpload();
+    void hubAsksForACapture();
 
 private:
     QString script(const QString &name, const QByteArray &body);
