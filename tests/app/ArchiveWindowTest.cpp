@@ -96,12 +96,13 @@ void ArchiveWindowTest::init()
     StoredSettings::reset();
 }
 
-void ArchiveWindowTest::menuEntryComesLast()
+void ArchiveWindowTest::menuEntryBeforeTheEvents()
 {
     WindowFixture f;
-    const QMenu *options = f.find<QMenu>("mnuOptions");
-    QCOMPARE(options->actions().last()->text(), QStringLiteral("Archive and Time-Lapse ..."));
-    QCOMPARE(options->actions().last()->objectName(), QStringLiteral("mnuArchive"));
+    const QList<QAction *> actions = f.find<QMenu>("mnuOptions")->actions();
+    QCOMPARE(actions.last()->objectName(), QStringLiteral("mnuEvents"));
+    QCOMPARE(actions.at(actions.size() - 2)->text(), QStringLiteral("Archive and Time-Lapse ..."));
+    QCOMPARE(actions.at(actions.size() - 2)->objectName(), QStringLiteral("mnuArchive"));
 }
 
 // The [Archive] group, written before the window starts, reaches the capture, and the

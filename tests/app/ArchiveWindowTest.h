@@ -10,7 +10,7 @@ class ArchiveWindowTest : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void menuEntryComesLast();
+    void menuEntryBeforeTheEvents();
     void windowCapturesIntoTheArchiveAndKeepsItsGroup();
     void dialogShowsAndReturnsTheSettings();
     void progressDialogFollowsTheWorker();

@@ -41,9 +41,9 @@ void PublishingWindowTest::menuEntryBeforeTheArchive()
 {
     WindowFixture f;
     const QList<QAction *> actions = f.find<QMenu>("mnuOptions")->actions();
-    QCOMPARE(actions.last()->objectName(), QStringLiteral("mnuArchive"));
-    QCOMPARE(actions.at(actions.size() - 2)->objectName(), QStringLiteral("mnuPublishing"));
-    QCOMPARE(actions.at(actions.size() - 2)->text(), QStringLiteral("Publishing ..."));
+    QCOMPARE(actions.at(actions.size() - 2)->objectName(), QStringLiteral("mnuArchive"));
+    QCOMPARE(actions.at(actions.size() - 3)->objectName(), QStringLiteral("mnuPublishing"));
+    QCOMPARE(actions.at(actions.size() - 3)->text(), QStringLiteral("Publishing ..."));
 }
 
 // Cancel changes nothing; OK writes the group at once; the window's save at the end leaves
