@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,14 @@ QHBoxLayout *withBrowse(QLineEdit *edit, QPushButton *button)
     return row;
 }
 
+// A row whose field is a layout: its label still takes the keyboard to the text box.
+void addRow(QFormLayout *form, const QString &label, QLayout *field, QWidget *buddy)
+{
+    auto *shown = new QLabel(label);
+    shown->setBuddy(buddy);
+    form->addRow(shown, field);
+}
+
 QLabel *note(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -49,10 +58,24 @@ EventsDialog::EventsDialog(
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mqttGroup(mqtt, mqttPassword));
     layout->addWidget(hookGroup(hooks));
+    layout->addWidget(note(QStringLiteral(
+        "A program is started as it is, not through a shell, with one argument per line. It "
+        "finds the picture's file in VUESTREL_PICTURE, the time in VUESTREL_TIME and the event "
+        "in VUESTREL_EVENT. Past the time limit it is stopped; an event that comes while its "
+        "program still runs is skipped, and the status log says so.")));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+// The sizes are known only once the dialog has its style and font: a size taken earlier
+// left the argument boxes overlapping the rows below them.
+void EventsDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
 }
 
 QGroupBox *EventsDialog::mqttGroup(const MqttOptions &mqtt, const QString &password)
@@ -88,7 +111,7 @@ QGroupBox *EventsDialog::mqttGroup(const MqttOptions &mqtt, const QString &passw
     form->addRow(QStringLiteral("&Broker:"), m_host);
     form->addRow(QStringLiteral("P&ort:"), m_port);
     form->addRow(m_tls);
-    form->addRow(QStringLiteral("&CA file:"), withBrowse(m_caFile, browseCa));
+    addRow(form, QStringLiteral("&CA file:"), withBrowse(m_caFile, browseCa), m_caFile);
     form->addRow(QStringLiteral("&User name:"), m_user);
     form->addRow(QStringLiteral("Pass&word:"), m_password);
     form->addRow(QStringLiteral("To&pic prefix:"), m_prefix);
@@ -99,27 +122,27 @@ QGroupBox *EventsDialog::mqttGroup(const MqttOptions &mqtt, const QString &passw
 QGroupBox *EventsDialog::hookGroup(const HookOptions &hooks)
 {
     auto *group = new QGroupBox(QStringLiteral("Programs to run"));
-    auto *form = new QFormLayout(group);
+    auto *grid = new QGridLayout(group);
     m_afterCapture
-        = addHook(form, "AfterCapture", QStringLiteral("After each &capture:"), hooks.afterCapture);
+        = addHook(grid, "AfterCapture", QStringLiteral("After each &capture:"), hooks.afterCapture);
     m_afterUpload
-        = addHook(form, "AfterUpload", QStringLiteral("After each up&load:"), hooks.afterUpload);
-    m_onMotion = addHook(form, "OnMotion", QStringLiteral("On &motion:"), hooks.onMotion);
+        = addHook(grid, "AfterUpload", QStringLiteral("After each up&load:"), hooks.afterUpload);
+    m_onMotion = addHook(grid, "OnMotion", QStringLiteral("On &motion:"), hooks.onMotion);
     m_timeLimit = named(new QSpinBox, "spnHookTimeLimit");
     m_timeLimit->setRange(1, 24 * 3600);
     m_timeLimit->setSuffix(QStringLiteral(" s"));
     m_timeLimit->setValue(hooks.timeLimitSeconds);
-    form->addRow(QStringLiteral("Time &limit:"), m_timeLimit);
-    form->addRow(note(QStringLiteral(
-        "A program is started as it is, not through a shell, with one argument per line. It "
-        "finds the picture's file in VUESTREL_PICTURE, the time in VUESTREL_TIME and the event "
-        "in VUESTREL_EVENT. Past the time limit it is stopped; an event that comes while its "
-        "program still runs is skipped, and the status log says so.")));
+    auto *limit = new QLabel(QStringLiteral("Time &limit:"));
+    limit->setBuddy(m_timeLimit);
+    const int row = grid->rowCount();
+    grid->addWidget(limit, row, 0);
+    grid->addWidget(m_timeLimit, row, 1, Qt::AlignLeft);
     return group;
 }
 
+// Two rows of the grid: the program with its Browse button, and its arguments below it.
 EventsDialog::HookFields EventsDialog::addHook(
-    QFormLayout *form, const char *name, const QString &label, const HookCommand &command)
+    QGridLayout *grid, const char *name, const QString &label, const HookCommand &command)
 {
     HookFields fields;
     fields.program = new QLineEdit(command.program);
@@ -135,12 +158,13 @@ EventsDialog::HookFields EventsDialog::addHook(
     QLineEdit *program = fields.program;
     connect(browseButton, &QPushButton::clicked, this,
         [this, program, label] { browse(program, label); });
-    auto *column = new QVBoxLayout;
-    column->addLayout(withBrowse(fields.program, browseButton));
-    column->addWidget(fields.arguments);
-    form->addRow(label, column);
-    if (auto *shown = qobject_cast<QLabel *>(form->labelForField(column)))
-        shown->setBuddy(fields.program);
+    auto *shown = new QLabel(label);
+    shown->setBuddy(fields.program);
+    const int row = grid->rowCount();
+    grid->addWidget(shown, row, 0);
+    grid->addWidget(fields.program, row, 1);
+    grid->addWidget(browseButton, row, 2);
+    grid->addWidget(fields.arguments, row + 1, 1, 1, 2);
     return fields;
 }
 

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QFormLayout;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +26,9 @@ public:
     QString mqttPassword() const;
     HookOptions hookOptions() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct HookFields
     {
@@ -35,7 +39,7 @@ private:
     QGroupBox *mqttGroup(const MqttOptions &mqtt, const QString &password);
     QGroupBox *hookGroup(const HookOptions &hooks);
     HookFields addHook(
-        QFormLayout *form, const char *name, const QString &label, const HookCommand &command);
+        QGridLayout *grid, const char *name, const QString &label, const HookCommand &command);
     void browse(QLineEdit *target, const QString &caption);
     static HookCommand commandOf(const HookFields &fields);
 
