@@ -1,4 +1,6 @@
 #include "EventsWindowTest.h"
+
+#include "TestFiles.h"
 #include "WindowFixture.h"
 
 #include "EventsDialog.h"
@@ -77,17 +79,6 @@ void EventsWindowTest::cleanup()
     MqttSettings::setPassword({});
 }
 
-QString EventsWindowTest::script(const QString &name, const QByteArray &body)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write("#!/bin/sh\n" + body + "\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 // Cancel keeps what was stored; OK keeps the broker in [Mqtt], its password in the keyring
 // (never in the file) and the programs in [Hooks]; the dialog shows them again.
 void EventsWindowTest::dialogKeepsBrokerAndPrograms()
@@ -136,10 +127,11 @@ void EventsWindowTest::programsRunAfterCaptureAndUpload()
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     const QString seen = m_dir.filePath("seen.txt");
     HookOptions hooks;
-    hooks.afterCapture
-        = {script("capture.sh", "echo \"$VUESTREL_EVENT $VUESTREL_PICTURE\" >>\"$1\""), {seen}};
-    hooks.afterUpload = {
-        script("upload.sh", "echo \"$VUESTREL_EVENT\" >>\"$1\"; echo 'lamp offline' >&2; exit 4"),
+    hooks.afterCapture = {TestFiles::writeScript(m_dir.filePath("capture.sh"),
+                              "echo \"$VUESTREL_EVENT $VUESTREL_PICTURE\" >>\"$1\""),
+        {seen}};
+    hooks.afterUpload = {TestFiles::writeScript(m_dir.filePath("upload.sh"),
+                             "echo \"$VUESTREL_EVENT\" >>\"$1\"; echo 'lamp offline' >&2; exit 4"),
         {seen}};
     WindowFixture f(false,
         {{"Server", server.address()}, {"User", FtpServerProcess::user},

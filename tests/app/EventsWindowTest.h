@@ -16,7 +16,5 @@ private slots:
     void hubAsksForACapture();
 
 private:
-    QString script(const QString &name, const QByteArray &body);
-
     QTemporaryDir m_dir;
 };

@@ -1,5 +1,7 @@
 #include "CommandEventsTest.h"
 
+#include "TestFiles.h"
+
 #include "CaptureCommandRun.h"
 #include "MqttBrokerProcess.h"
 #include "MqttSubscriber.h"
@@ -50,17 +52,6 @@ void CommandEventsTest::cleanup()
     QVERIFY(HookSettings::write({}));
 }
 
-QString CommandEventsTest::script(const QString &name, const QByteArray &body)
-{
-    const QString path = m_dir->filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write("#!/bin/sh\n" + body + "\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 void CommandEventsTest::useBroker(const MqttBrokerProcess &broker)
 {
     MqttOptions options;
@@ -81,8 +72,9 @@ void CommandEventsTest::singleCaptureReachesBrokerAndProgram()
     useBroker(broker);
     const QString told = m_dir->filePath("told.txt");
     HookOptions hooks;
-    hooks.afterCapture = {
-        script("slow.sh", "sleep 1; echo \"$VUESTREL_EVENT $VUESTREL_PICTURE\" >\"$1\""), {told}};
+    hooks.afterCapture = {TestFiles::writeScript(m_dir->filePath("slow.sh"),
+                              "sleep 1; echo \"$VUESTREL_EVENT $VUESTREL_PICTURE\" >\"$1\""),
+        {told}};
     QVERIFY(HookSettings::write(hooks));
     MqttSubscriber hub(broker.clientArguments(), {Prefix + "#"});
     QVERIFY(hub.waitUntilSubscribed());
@@ -146,7 +138,9 @@ void CommandEventsTest::motionIsTold()
     store.sync();
     const QString told = m_dir->filePath("told.txt");
     HookOptions hooks;
-    hooks.onMotion = {script("motion.sh", "echo \"$VUESTREL_EVENT\" >>\"$1\""), {told}};
+    hooks.onMotion = {
+        TestFiles::writeScript(m_dir->filePath("motion.sh"), "echo \"$VUESTREL_EVENT\" >>\"$1\""),
+        {told}};
     QVERIFY(HookSettings::write(hooks));
     MqttSubscriber hub(broker.clientArguments(), {Prefix + "#"});
     QVERIFY(hub.waitUntilSubscribed());

@@ -20,7 +20,6 @@ private slots:
     void motionIsTold();
 
 private:
-    QString script(const QString &name, const QByteArray &body);
     void useBroker(const MqttBrokerProcess &broker);
 
     std::unique_ptr<QTemporaryDir> m_dir;

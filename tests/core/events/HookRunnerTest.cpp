@@ -1,5 +1,7 @@
 #include "HookRunnerTest.h"
 
+#include "TestFiles.h"
+
 #include "events/HookRunner.h"
 #include "events/HookSettings.h"
 
@@ -30,27 +32,13 @@ bool processExists(qint64 pid)
 
 } // namespace
 
-QString HookRunnerTest::script(const QString &name, const QByteArray &body, bool executable)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write("#!/bin/sh\n" + body + "\n");
-    file.close();
-    QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        mode |= QFile::ExeOwner;
-    file.setPermissions(mode);
-    return path;
-}
-
 // The picture, the time and the event reach the program as variables; arguments arrive one
 // by one as given, spaces and shell characters untouched.
 void HookRunnerTest::givesTheEventInItsEnvironment()
 {
     const QString out = m_dir.filePath("env.txt");
     HookRunner runner("after capture", "capture");
-    runner.setCommand({script("env.sh",
+    runner.setCommand({TestFiles::writeScript(m_dir.filePath("env.sh"),
                            "printf '%s\\n' \"$VUESTREL_EVENT\" \"$VUESTREL_PICTURE\" "
                            "\"$VUESTREL_TIME\" \"$#\" \"$1\" \"$2\" >\"$3\""),
                           {"two words", "$(touch /tmp/never); `id`", out}},
@@ -94,7 +82,7 @@ void HookRunnerTest::failuresAreReportedInOneLine()
     QFETCH(bool, executable);
     QFETCH(QString, line);
     if (!program.startsWith('/'))
-        program = script("fails.sh", program.toUtf8(), executable);
+        program = TestFiles::writeScript(m_dir.filePath("fails.sh"), program.toUtf8(), executable);
     HookRunner runner("after upload", "upload");
     runner.setCommand({program, {}}, 30);
     QSignalSpy lines(&runner, &HookRunner::statusLine);
@@ -120,7 +108,7 @@ void HookRunnerTest::timeLimitEndsTheWholeGroup()
     const QString pidFile = m_dir.filePath("child.pid");
     QFile::remove(pidFile);
     HookRunner runner("on motion", "motion");
-    runner.setCommand({script("slow.sh", body), {pidFile}}, 1);
+    runner.setCommand({TestFiles::writeScript(m_dir.filePath("slow.sh"), body), {pidFile}}, 1);
     QSignalSpy lines(&runner, &HookRunner::statusLine);
     QVERIFY(runner.run("/p.jpg", QDateTime::currentDateTime()));
     QTRY_VERIFY(QFile::exists(pidFile) && QFileInfo(pidFile).size() > 0);
@@ -141,9 +129,9 @@ void HookRunnerTest::oneRunAtATime()
     QFile::remove(count);
     const QString release = m_dir.filePath("release");
     HookRunner runner("after capture", "capture");
-    runner.setCommand(
-        {script("once.sh", "echo run >>\"$1\"; while [ ! -e \"$2\" ]; do sleep 0.05; done"),
-            {count, release}},
+    runner.setCommand({TestFiles::writeScript(m_dir.filePath("once.sh"),
+                           "echo run >>\"$1\"; while [ ! -e \"$2\" ]; do sleep 0.05; done"),
+                          {count, release}},
         30);
     QSignalSpy lines(&runner, &HookRunner::statusLine);
     QVERIFY(runner.run("/a.jpg", QDateTime::currentDateTime()));

@@ -18,7 +18,5 @@ private slots:
     void settingsKeepArgumentsAsTheyAre();
 
 private:
-    QString script(const QString &name, const QByteArray &body, bool executable = true);
-
     QTemporaryDir m_dir;
 };
