@@ -35,6 +35,15 @@ bool CredentialStore::write(const QString &name, const QString &value) const
     return api && api->write(keyFor(name), value);
 }
 
+bool CredentialStore::replace(const QString &name, const QString &value) const
+{
+    if (value.isEmpty()) {
+        remove(name);
+        return true;
+    }
+    return write(name, value);
+}
+
 bool CredentialStore::remove(const QString &name) const
 {
     const KeyringApi *api = keyring();

@@ -19,6 +19,9 @@ public:
     Read read(const QString &name) const;
     bool write(const QString &name, const QString &value) const;
     bool remove(const QString &name) const; // true when an entry was deleted
+    // Writes the value, or removes the entry for an empty one; false only when a value
+    // could not be kept (no keyring).
+    bool replace(const QString &name, const QString &value) const;
 
     static QString keyFor(const QString &name);
 };

@@ -42,12 +42,7 @@ std::optional<QString> password()
 
 bool setPassword(const QString &password)
 {
-    const CredentialStore store;
-    if (password.isEmpty()) {
-        store.remove(PasswordName);
-        return true;
-    }
-    return store.write(PasswordName, password);
+    return CredentialStore().replace(PasswordName, password);
 }
 
 } // namespace NetworkCameraSettings
