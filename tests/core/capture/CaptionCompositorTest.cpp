@@ -1,7 +1,9 @@
 #include "CaptionCompositorTest.h"
 
 #include "CaptureFixtures.h"
+#include "GoldenPicture.h"
 #include "capture/CaptionCompositor.h"
+#include "capture/CaptureCycle.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -270,4 +272,81 @@ void CaptionCompositorTest::missingFontFallsBack()
     QCOMPARE(font.pointSizeF(), drawnSize);
     QVERIFY(font.bold());
     QVERIFY2(!textBox(compose(o, QStringLiteral("12:00"))).isEmpty(), "no text drawn");
+}
+
+namespace {
+
+// Colour everywhere and no two neighbours alike, so a band, glyph or frame edge that moves
+// by one pixel changes the picture.
+QImage busyPicture(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, ((x + y) * 5) % 256));
+    }
+    return image.convertToFormat(format);
+}
+
+} // namespace
+
+void CaptionCompositorTest::drawsAsBefore_data()
+{
+    QTest::addColumn<CaptionOptions>("opts");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QString>("dateTime");
+    using fixture::options;
+    const QString date = QStringLiteral("12/14/2005 9:46:05 AM");
+    const QSize full(320, 240);
+
+    CaptionOptions designed = coloured(options(true, true, true, 2));
+    designed.reverse = true;
+    designed.title = QStringLiteral("Vuestrel-Divo");
+    QTest::newRow("split-reverse-frame") << designed << full << QImage::Format_RGB32 << date;
+    QTest::newRow("camera-frame-rgb888") << designed << full << QImage::Format_RGB888 << date;
+
+    CaptionOptions shared = coloured(options(false, true, true, 0));
+    shared.centered = true;
+    shared.title = QStringLiteral("Garden, north side");
+    QTest::newRow("shared-centred") << shared << full << QImage::Format_RGB32 << date;
+
+    CaptionOptions styled = coloured(options(false, true, true, 6));
+    styled.transparent = true;
+    styled.bold = styled.italic = styled.underline = true;
+    styled.fontSize = 20;
+    styled.title = QStringLiteral("Über Ärger");
+    QTest::newRow("transparent-styled") << styled << full << QImage::Format_RGB32 << date;
+
+    CaptionOptions lower = coloured(options(true, false, true, 0));
+    lower.fontName = QStringLiteral("DejaVu Serif");
+    lower.fontSize = 36;
+    lower.textColor = Qt::white;
+    lower.title = QStringLiteral("Bay");
+    QTest::newRow("split-bottom-36pt") << lower << full << QImage::Format_RGB32 << date;
+
+    CaptionOptions wide = coloured(options(false, true, true, 4));
+    wide.centered = true;
+    wide.title = QString(300, u'W');
+    QTest::newRow("small-picture-wide-title")
+        << wide << QSize(100, 60) << QImage::Format_RGB32 << QStringLiteral("14.12.2005 09:46:05");
+}
+
+// With the options of the [Caption] group at their defaults, every picture is drawn pixel
+// for pixel as it was before they existed.
+void CaptionCompositorTest::drawsAsBefore()
+{
+    QFETCH(CaptionOptions, opts);
+    QFETCH(QSize, pictureSize);
+    QFETCH(QImage::Format, format);
+    QFETCH(QString, dateTime);
+    CaptureOptions capture;
+    capture.caption = opts;
+    capture.captionEnabled = true;
+    capture.iWidth = 320;
+    capture.iHeight = 240;
+    const QImage drawn = CaptureCycle::compose(busyPicture(pictureSize, format), capture, dateTime);
+    const QString difference
+        = fixture::comparedWithGolden(drawn, QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }

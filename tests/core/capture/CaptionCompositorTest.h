@@ -21,4 +21,6 @@ private slots:
     void centredTextWiderThanCanvasIsCut();
     void missingFontFallsBack_data();
     void missingFontFallsBack();
+    void drawsAsBefore_data();
+    void drawsAsBefore();
 };

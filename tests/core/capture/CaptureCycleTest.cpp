@@ -1,5 +1,6 @@
 #include "CaptureCycleTest.h"
 
+#include "GoldenPicture.h"
 #include "StoredFixtures.h"
 
 #include "archive/ArchivePattern.h"
@@ -99,6 +100,19 @@ void CaptureCycleTest::captionsOnlyWhenEnabled()
     QCOMPARE(composed.size(), QSize(160, 120));
     QCOMPARE(composed != plain, drawn);
     QCOMPARE(composed.pixel(150, 60), DesignedControls::canvasBackground().rgb());
+}
+
+// The stored defaults, the locale's date and time: the picture the cycle made before the
+// [Caption] group existed, pixel for pixel.
+void CaptureCycleTest::defaultsDrawAsBefore()
+{
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path(), QLocale(QLocale::English, QLocale::UnitedStates));
+    const CaptureCycle::Outcome out
+        = cycle.run(defaults(), BuiltInPictures::imgNoVideoSource(), true, Moment);
+    QVERIFY2(out.ok(), qPrintable(out.error));
+    const QString difference = fixture::comparedWithGolden(out.picture, "cycle-defaults");
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void CaptureCycleTest::failedStepStopsTheCycle_data()

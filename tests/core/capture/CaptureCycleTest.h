@@ -10,6 +10,7 @@ private slots:
     void cycleWritesPictureAndPage();
     void captionsOnlyWhenEnabled_data();
     void captionsOnlyWhenEnabled();
+    void defaultsDrawAsBefore();
     void failedStepStopsTheCycle_data();
     void failedStepStopsTheCycle();
     void resolvesAgainstWorkingFolder_data();
