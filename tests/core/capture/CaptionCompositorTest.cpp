@@ -24,6 +24,18 @@ QImage solid(QSize size, const QColor &color, QImage::Format format = QImage::Fo
     return image;
 }
 
+// Colour everywhere and no two neighbours alike, so a band, glyph or frame edge that moves
+// by one pixel changes the picture.
+QImage busyPicture(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, ((x + y) * 5) % 256));
+    }
+    return image.convertToFormat(format);
+}
+
 CaptionOptions coloured(CaptionOptions o)
 {
     o.centered = false;
@@ -276,19 +288,177 @@ void CaptionCompositorTest::missingFontFallsBack()
 
 namespace {
 
-// Colour everywhere and no two neighbours alike, so a band, glyph or frame edge that moves
-// by one pixel changes the picture.
-QImage busyPicture(QSize size, QImage::Format format)
+const QColor edgeColor(255, 0, 255);
+
+// A pixel wholly covered by a glyph of the text colour.
+bool isFullText(QRgb pixel)
 {
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, ((x + y) * 5) % 256));
+    return pixel == textColor.rgb();
+}
+
+// Text drawn over its edge: a blend of yellow and magenta, nothing of the picture.
+bool isTextOverEdge(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qAbs(qGreen(pixel) + qBlue(pixel) - 255) <= 6;
+}
+
+// Whether every wholly covered glyph pixel has text or edge at the given offset from it.
+bool everyGlyphPixelHas(const QImage &image, QPoint offset, int *glyphPixels = nullptr)
+{
+    const QRect inside = image.rect();
+    int count = 0;
+    bool all = true;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint at(x, y);
+            if (!isFullText(image.pixel(at)) || !inside.contains(at + offset))
+                continue;
+            ++count;
+            all = all && isTextOverEdge(image.pixel(at + offset));
+        }
     }
-    return image.convertToFormat(format);
+    if (glyphPixels)
+        *glyphPixels = count;
+    return all;
 }
 
 } // namespace
+
+void CaptionCompositorTest::edgeAroundGlyphs_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<QString>("picture");
+    for (const char *picture : {"white", "black", "busy"}) {
+        for (qreal size : {10, 36}) {
+            QTest::addRow("outline, %d pt, %s", int(size), picture) << 1 << size << picture;
+            QTest::addRow("shadow, %d pt, %s", int(size), picture) << 2 << size << picture;
+        }
+        QTest::addRow("off, %s", picture) << 0 << qreal(10) << picture;
+    }
+}
+
+// Straight on the picture (no band), each glyph pixel has the edge where the edge reaches:
+// all round it for an outline, below and to the right for a shadow; the reach grows with the
+// caption's size.
+void CaptionCompositorTest::edgeAroundGlyphs()
+{
+    QFETCH(int, edge);
+    QFETCH(qreal, size);
+    QFETCH(QString, picture);
+    CaptionOptions o = coloured(fixture::options(false, true, true, 0));
+    o.fontSize = size;
+    o.title = QStringLiteral("Wg");
+    o.extras.bandOpacity = 0;
+    o.extras.edge = CaptionExtras::TextEdge(edge);
+    o.extras.edgeColor = edgeColor;
+    const QSize size2(320, 240);
+    const QImage taken = picture == QLatin1String("busy")
+        ? busyPicture(size2, QImage::Format_RGB32)
+        : solid(size2, picture == QLatin1String("white") ? Qt::white : Qt::black);
+    const QImage out = CaptionCompositor::compose(taken, size2, o, QStringLiteral("12:34"));
+    const int w = CaptionCompositor::edgeWidth(lineHeight(o));
+    QCOMPARE(w, size > 10 ? 4 : 1);
+
+    int glyphPixels = 0;
+    const bool shadowSide = everyGlyphPixelHas(out, QPoint(w, w), &glyphPixels);
+    QVERIFY2(glyphPixels > 20, "too few glyph pixels to tell");
+    const bool allRound = everyGlyphPixelHas(out, QPoint(-w, 0))
+        && everyGlyphPixelHas(out, QPoint(w, 0)) && everyGlyphPixelHas(out, QPoint(0, -w))
+        && everyGlyphPixelHas(out, QPoint(0, w));
+    switch (CaptionExtras::TextEdge(edge)) {
+    case CaptionExtras::TextEdge::Off:
+        QVERIFY(!shadowSide && !allRound);
+        break;
+    case CaptionExtras::TextEdge::Outline:
+        QVERIFY(allRound);
+        break;
+    case CaptionExtras::TextEdge::Shadow:
+        QVERIFY(shadowSide && !allRound);
+        break;
+    }
+}
+
+void CaptionCompositorTest::bandOpacity_data()
+{
+    QTest::addColumn<int>("opacity");
+    for (int opacity : {0, 25, 50, 100})
+        QTest::addRow("%d%%", opacity) << opacity;
+}
+
+// The band is laid over the picture at its opacity; the frame and the texts stay solid.
+void CaptionCompositorTest::bandOpacity()
+{
+    QFETCH(int, opacity);
+    CaptionOptions o = coloured(fixture::options(false, true, true, 4));
+    o.extras.bandOpacity = opacity;
+    const QImage out = compose(o);
+    const QColor seen = out.pixelColor(out.width() - 6, 6); // in the band, right of the texts
+    auto mixed
+        = [opacity](int band, int picture) { return picture + (band - picture) * opacity / 100.0; };
+    QVERIFY2(qAbs(seen.red() - mixed(bandColor.red(), pictureColor.red())) <= 1
+            && qAbs(seen.green() - mixed(bandColor.green(), pictureColor.green())) <= 1
+            && qAbs(seen.blue() - mixed(bandColor.blue(), pictureColor.blue())) <= 1,
+        qPrintable(seen.name()));
+    QCOMPARE(out.pixelColor(0, 6), frameColor);
+    QCOMPARE(out.pixelColor(out.width() / 2, out.height() / 2), pictureColor);
+    QVERIFY(!textBox(out, 0, 8 + 2 * lineHeight(o)).isEmpty());
+}
+
+void CaptionCompositorTest::secondLineGetsItsRow_data()
+{
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("shared band, title below") << false << false;
+    QTest::newRow("shared band, title on top") << false << true;
+    QTest::newRow("split, title at the bottom") << true << false;
+    QTest::newRow("split, title on top") << true << true;
+}
+
+// The second line is drawn on a row of its own right under the title, and the title's band
+// grows by that row.
+void CaptionCompositorTest::secondLineGetsItsRow()
+{
+    QFETCH(bool, split);
+    QFETCH(bool, reverse);
+    CaptionOptions o = coloured(fixture::options(split, true, true, 0));
+    o.reverse = reverse;
+    o.title = QStringLiteral("T");
+    o.extras.secondLine = QStringLiteral("WWWWWWWW");
+    const QImage out = compose(o, QStringLiteral("1"));
+    const int h = lineHeight(o), H = out.height(), x = out.width() - 3;
+
+    // The title's row and the second line's: the first rows of the band that holds them.
+    const bool titleBelow = split && !reverse;
+    const int titleRow = titleBelow ? H - 4 - 2 * h + 2 : 2 + (reverse ? 0 : h);
+    const QRect title = textBox(out, titleRow, titleRow + h - 1);
+    const QRect second = textBox(out, titleRow + h, titleRow + 2 * h - 1);
+    QVERIFY(!title.isEmpty());
+    QVERIFY2(second.width() > 5 * title.width(), "the second line is not under the title");
+
+    const int bandRows = split ? 4 + 2 * h : 4 + 3 * h;
+    const int firstBandRow = titleBelow ? H - bandRows : 0;
+    const int lastBandRow = titleBelow ? H - 1 : bandRows - 1;
+    QCOMPARE(out.pixelColor(x, firstBandRow), bandColor);
+    QCOMPARE(out.pixelColor(x, lastBandRow), bandColor);
+    QCOMPARE(out.pixelColor(x, titleBelow ? firstBandRow - 1 : lastBandRow + 1), pictureColor);
+}
+
+// As a title of that length: laid out, cut at the canvas edges, and the band as for any line.
+void CaptionCompositorTest::longSecondLineIsCut()
+{
+    CaptionOptions o = coloured(fixture::options(false, true, true, 0));
+    o.centered = true;
+    o.extras.edge = CaptionExtras::TextEdge::Outline;
+    o.extras.secondLine = QString(10000, QChar(0x2588)); // full blocks, no gaps
+    const QImage out = compose(o);
+    const int h = lineHeight(o);
+    QCOMPARE(out.size(), canvasSize);
+    const QRect second = textBox(out, 2 + 2 * h, 2 + 3 * h - 1);
+    QCOMPARE(second.left(), 0);
+    QCOMPARE(second.right(), out.width() - 1);
+    QCOMPARE(out.pixelColor(out.width() - 1, 4 + 3 * h), pictureColor);
+}
 
 void CaptionCompositorTest::drawsAsBefore_data()
 {

@@ -11,6 +11,8 @@ private slots:
     void captionsOnlyWhenEnabled_data();
     void captionsOnlyWhenEnabled();
     void defaultsDrawAsBefore();
+    void patternStampsTheMoment_data();
+    void patternStampsTheMoment();
     void failedStepStopsTheCycle_data();
     void failedStepStopsTheCycle();
     void resolvesAgainstWorkingFolder_data();
