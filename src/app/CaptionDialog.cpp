@@ -67,13 +67,28 @@ void CaptionDialog::showEvent(QShowEvent *event)
 
 QGroupBox *CaptionDialog::readableGroup(const CaptionExtras &extras)
 {
+    // The rows first: they make the controls their labels lead to.
+    QLayout *edge = edgeRow(extras);
+    QLayout *opacity = opacityRow(extras.bandOpacity);
+    auto *group = new QGroupBox(QStringLiteral("Readable on any picture"));
+    auto *form = new QFormLayout(group);
+    addRow(form, QStringLiteral("&Edge round the lines:"), edge, m_edge);
+    addRow(form, QStringLiteral("&Band opacity:"), opacity, m_opacity);
+    form->addRow(note(QStringLiteral("At 0 % there is no band and the text stands straight on "
+                                     "the picture; an outline keeps it readable there.")));
+    return group;
+}
+
+// The edge's kind, and its colour in a swatch that takes clicks while there is an edge.
+QLayout *CaptionDialog::edgeRow(const CaptionExtras &extras)
+{
     m_edge = named(new QComboBox, "cmbCaptionEdge");
     m_edge->addItems({QStringLiteral("Off"), QStringLiteral("Outline"), QStringLiteral("Shadow")});
     m_edge->setCurrentIndex(int(extras.edge));
     m_edgeColor = named(new ColorSwatch, "lblOutlineColor");
     m_edgeColor->setColor(extras.edgeColor);
-    m_edgeColor->setFixedSize(
-        m_edgeColor->fontMetrics().height() * 2, m_edgeColor->fontMetrics().height() + 4);
+    const int h = m_edgeColor->fontMetrics().height();
+    m_edgeColor->setFixedSize(h * 2, h + 4);
     m_edgeColor->setAccessibleName(QStringLiteral("Outline colour"));
     m_edgeColor->setEnabled(extras.edge != CaptionExtras::TextEdge::Off);
     connect(m_edge, &QComboBox::currentIndexChanged, this,
@@ -82,34 +97,32 @@ QGroupBox *CaptionDialog::readableGroup(const CaptionExtras &extras)
         if (const std::optional<QColor> chosen = ColorChooser::ask(this))
             m_edgeColor->setColor(*chosen);
     });
-    auto *edgeRow = new QHBoxLayout;
-    edgeRow->addWidget(m_edge);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_edge);
     auto *colourLabel = new QLabel(QStringLiteral("Co&lour:"));
     colourLabel->setBuddy(m_edgeColor);
-    edgeRow->addWidget(colourLabel);
-    edgeRow->addWidget(m_edgeColor);
-    edgeRow->addStretch(1);
+    row->addWidget(colourLabel);
+    row->addWidget(m_edgeColor);
+    row->addStretch(1);
+    return row;
+}
 
+// A slider for the eye and a box for the exact number, each following the other.
+QLayout *CaptionDialog::opacityRow(int opacity)
+{
     m_opacitySlider = named(new QSlider(Qt::Horizontal), "sldBandOpacity");
-    m_opacity = named(new QSpinBox, "spnBandOpacity");
     m_opacitySlider->setRange(0, 100);
+    m_opacitySlider->setValue(opacity);
+    m_opacity = named(new QSpinBox, "spnBandOpacity");
     m_opacity->setRange(0, 100);
     m_opacity->setSuffix(QStringLiteral(" %"));
-    m_opacitySlider->setValue(extras.bandOpacity);
-    m_opacity->setValue(extras.bandOpacity);
+    m_opacity->setValue(opacity);
     connect(m_opacitySlider, &QSlider::valueChanged, m_opacity, &QSpinBox::setValue);
     connect(m_opacity, &QSpinBox::valueChanged, m_opacitySlider, &QSlider::setValue);
-    auto *opacityRow = new QHBoxLayout;
-    opacityRow->addWidget(m_opacitySlider, 1);
-    opacityRow->addWidget(m_opacity);
-
-    auto *group = new QGroupBox(QStringLiteral("Readable on any picture"));
-    auto *form = new QFormLayout(group);
-    addRow(form, QStringLiteral("&Edge round the lines:"), edgeRow, m_edge);
-    addRow(form, QStringLiteral("&Band opacity:"), opacityRow, m_opacity);
-    form->addRow(note(QStringLiteral("At 0 % there is no band and the text stands straight on "
-                                     "the picture; an outline keeps it readable there.")));
-    return group;
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_opacitySlider, 1);
+    row->addWidget(m_opacity);
+    return row;
 }
 
 QGroupBox *CaptionDialog::dateTimeGroup(const CaptionExtras &extras)

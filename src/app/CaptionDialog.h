@@ -9,6 +9,7 @@ class ColorSwatch;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
@@ -30,6 +31,8 @@ protected:
 
 private:
     QGroupBox *readableGroup(const CaptionExtras &extras);
+    QLayout *edgeRow(const CaptionExtras &extras);
+    QLayout *opacityRow(int opacity);
     QGroupBox *dateTimeGroup(const CaptionExtras &extras);
     QGroupBox *secondLineGroup(const CaptionExtras &extras);
     void showPattern();

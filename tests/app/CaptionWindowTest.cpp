@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -111,6 +112,14 @@ void CaptionWindowTest::dialogStoresWhatItShows()
         QCOMPARE(in<QLabel>(d, "lblDateTimePreview")->text(),
             CaptionDateTime::text(f.now, QLocale::system(), {}));
         QVERIFY(in<QLabel>(d, "lblDateTimeProblem")->isHidden());
+        QSet<QWidget *> buddies; // every label takes the keyboard to its control
+        for (const QLabel *label : d.findChildren<QLabel *>()) {
+            if (label->buddy())
+                buddies << label->buddy();
+        }
+        for (const char *name : {"cmbCaptionEdge", "lblOutlineColor", "spnBandOpacity",
+                 "txtDateTimeFormat", "txtSecondLine"})
+            QVERIFY2(buddies.contains(in<QWidget>(d, name)), name);
 
         in<QComboBox>(d, "cmbCaptionEdge")->setCurrentIndex(2);
         QVERIFY(in<ColorSwatch>(d, "lblOutlineColor")->isEnabled());
