@@ -89,6 +89,22 @@ static void BM_CaptionLayoutAndDraw(benchmark::State &state)
     }
 }
 
+// The same with the options of the [Caption] group on: an outline round every line, a band
+// the picture shows through and a second line under the title.
+static void BM_ReadableCaptionDraw(benchmark::State &state)
+{
+    auto v = settingsFor(int(state.range(0)), int(state.range(1)));
+    v.caption.extras.edge = CaptionExtras::TextEdge::Outline;
+    v.caption.extras.bandOpacity = 50;
+    v.caption.extras.secondLine = QStringLiteral("North fence, 12 °C, light rain");
+    QImage canvas = CaptionCompositor::canvas(
+        cameraFrame(v.iWidth, v.iHeight), {v.iWidth, v.iHeight}, v.caption.background);
+    for (auto _ : state) {
+        CaptionCompositor::drawCaptions(canvas, v.caption, DateTime);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 static void BM_JpegOfComposed(benchmark::State &state)
 {
     const auto v = settingsFor(int(state.range(0)), int(state.range(1)));
@@ -239,6 +255,7 @@ static void BM_SharedFrameCycleOverEncode(benchmark::State &state)
 #define VD_SIZES                                                                                   \
     Args({160, 120})->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CaptionLayoutAndDraw)->VD_SIZES;
+BENCHMARK(BM_ReadableCaptionDraw)->VD_SIZES;
 BENCHMARK(BM_JpegOfComposed)->VD_SIZES;
 BENCHMARK(BM_EncodeAlone)->VD_SIZES;
 BENCHMARK(BM_WholeCycle)->VD_SIZES;

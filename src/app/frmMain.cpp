@@ -1,6 +1,7 @@
 #include "frmMain.h"
 #include "ui_frmMain.h"
 
+#include "ColorChooser.h"
 #include "DesktopSupport.h"
 #include "MaximiseRefusal.h"
 #include "NamedComboAccessible.h"
@@ -25,7 +26,6 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -200,6 +200,7 @@ void frmMain::wireMenus()
     connect(ui->mnuNetworkCamera, &QAction::triggered, this, &frmMain::mnuNetworkCamera_Click);
     connect(ui->mnuArchive, &QAction::triggered, this, &frmMain::mnuArchive_Click);
     connect(ui->mnuPublishing, &QAction::triggered, this, &frmMain::mnuPublishing_Click);
+    connect(ui->mnuCaption, &QAction::triggered, this, &frmMain::mnuCaption_Click);
     connect(ui->mnuPopUp160, &QAction::triggered, this, [this] { setFrameSizeFromMenu(160, 120); });
     connect(ui->mnuPopUp240, &QAction::triggered, this, [this] { setFrameSizeFromMenu(240, 180); });
     connect(ui->mnuPopUp320, &QAction::triggered, this, [this] { setFrameSizeFromMenu(320, 240); });
@@ -263,21 +264,11 @@ void frmMain::AutoRefresh()
         cmdSend_Click();
 }
 
-// The chooser starts from its own default rather than the swatch's colour, and custom
-// colours are not kept between calls: Qt would keep them for the process and save them in
-// its own settings, so they are cleared before and after. Cancel keeps the swatch.
+// Cancel keeps the swatch.
 void frmMain::chooseColor(ColorSwatch *swatch)
 {
-    auto forgetCustomColours = [] {
-        for (int i = 0; i < QColorDialog::customCount(); ++i)
-            QColorDialog::setCustomColor(i, Qt::white);
-    };
-    forgetCustomColours();
-    QColorDialog dialog(this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    forgetCustomColours();
-    if (accepted)
-        swatch->setColor(dialog.selectedColor());
+    if (const std::optional<QColor> chosen = ColorChooser::ask(this))
+        swatch->setColor(*chosen);
 }
 
 void frmMain::SelectAll()

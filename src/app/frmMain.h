@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveOptions.h"
+#include "capture/CaptionExtras.h"
 #include "capture/CaptureCycle.h"
 #include "commands/OnlineUpdate.h"
 #include "events/CaptureEvent.h"
@@ -133,6 +134,7 @@ public:
     void mnuAbout_Click();
     void mnuArchive_Click();
     void mnuPublishing_Click();
+    void mnuCaption_Click();
 
     void SelectAll();
 
@@ -265,6 +267,7 @@ private:
     int m_failuresInBox = 0; // since m_ftpErrorBox opened
     int m_failedUploads = 0; // since the last upload that went through
     ArchiveOptions m_archiveOptions = ArchiveOptions::defaults(); // the [Archive] group
+    CaptionExtras m_captionExtras; // the [Caption] group
     PublishingOptions m_publishingOptions; // the [Publishing] group
     LiveViewOptions m_liveOptions; // the [LiveView] group
     std::unique_ptr<LiveFeed> m_live; // while the live view is on

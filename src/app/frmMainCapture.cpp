@@ -99,6 +99,7 @@ CaptureOptions frmMain::captureOptions() const
 {
     CaptureOptions o = StoredCaptureSettings::fromTexts(
         [this](const SettingKey &key) -> std::optional<QString> { return settingText(key); });
+    o.caption.extras = m_captionExtras;
     o.archive = m_archiveOptions;
     o.publishing = m_publishingOptions;
     return o;

@@ -2,9 +2,11 @@
 #include "ui_frmMain.h"
 
 #include "ArchiveDialog.h"
+#include "CaptionDialog.h"
 #include "PicturePrinter.h"
 #include "PublishingDialog.h"
 #include "archive/ArchiveSettings.h"
+#include "capture/CaptionSettings.h"
 #include "commands/MailLinks.h"
 #include "commands/OnlineUpdate.h"
 #include "frmAbout.h"
@@ -140,4 +142,18 @@ void frmMain::mnuPublishing_Click()
     if (!PublishingSettings::write(m_publishingOptions))
         UpdateStatus(
             QStringLiteral("Publishing settings could not be saved to ") + SettingsFile::path());
+}
+
+// Like the archive's, kept in the settings file at once; the next capture draws them, and with
+// Auto-Refresh on that capture comes at once, as after a change in the caption group.
+void frmMain::mnuCaption_Click()
+{
+    CaptionDialog dialog(m_captionExtras, m_options.clock(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_captionExtras = dialog.extras();
+    if (!CaptionSettings::write(m_captionExtras))
+        UpdateStatus(
+            QStringLiteral("Caption settings could not be saved to ") + SettingsFile::path());
+    AutoRefresh();
 }

@@ -4,6 +4,7 @@
 #include "DesktopSupport.h"
 #include "WindowGeometry.h"
 #include "archive/ArchiveSettings.h"
+#include "capture/CaptionSettings.h"
 #include "capture/StoredCaptureSettings.h"
 #include "live/LiveViewSettings.h"
 #include "publish/PublishingSettings.h"
@@ -49,6 +50,7 @@ void frmMain::loadSettings()
             assignSetting(key, *text);
     }
     m_archiveOptions = ArchiveSettings::read();
+    m_captionExtras = CaptionSettings::read();
     m_liveOptions = LiveViewSettings::read();
     m_publishingOptions = PublishingSettings::read();
     m_keyringReachable = m_keyringReachable && reader.keyringReachable();

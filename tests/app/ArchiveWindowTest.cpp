@@ -100,9 +100,10 @@ void ArchiveWindowTest::menuEntryBeforeTheEvents()
 {
     WindowFixture f;
     const QList<QAction *> actions = f.find<QMenu>("mnuOptions")->actions();
-    QCOMPARE(actions.last()->objectName(), QStringLiteral("mnuEvents"));
-    QCOMPARE(actions.at(actions.size() - 2)->text(), QStringLiteral("Archive and Time-Lapse ..."));
-    QCOMPARE(actions.at(actions.size() - 2)->objectName(), QStringLiteral("mnuArchive"));
+    const qsizetype events = actions.indexOf(f.find<QAction>("mnuEvents"));
+    QVERIFY(events > 0);
+    QCOMPARE(actions.at(events - 1)->text(), QStringLiteral("Archive and Time-Lapse ..."));
+    QCOMPARE(actions.at(events - 1)->objectName(), QStringLiteral("mnuArchive"));
 }
 
 // The [Archive] group, written before the window starts, reaches the capture, and the

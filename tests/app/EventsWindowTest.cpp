@@ -85,7 +85,8 @@ void EventsWindowTest::dialogKeepsBrokerAndPrograms()
 {
     WindowFixture f;
     const QList<QAction *> actions = f.find<QMenu>("mnuOptions")->actions();
-    QCOMPARE(actions.last()->text(), QString("Events ..."));
+    QVERIFY(actions.contains(f.find<QAction>("mnuEvents")));
+    QCOMPARE(f.find<QAction>("mnuEvents")->text(), QString("Events ..."));
     withDialog(f, false, fill);
     MqttOptions nothing;
     nothing.topicPrefix = MqttOptions::defaultTopicPrefix();

@@ -41,9 +41,10 @@ void PublishingWindowTest::menuEntryBeforeTheArchive()
 {
     WindowFixture f;
     const QList<QAction *> actions = f.find<QMenu>("mnuOptions")->actions();
-    QCOMPARE(actions.at(actions.size() - 2)->objectName(), QStringLiteral("mnuArchive"));
-    QCOMPARE(actions.at(actions.size() - 3)->objectName(), QStringLiteral("mnuPublishing"));
-    QCOMPARE(actions.at(actions.size() - 3)->text(), QStringLiteral("Publishing ..."));
+    const qsizetype archive = actions.indexOf(f.find<QAction>("mnuArchive"));
+    QVERIFY(archive > 0);
+    QCOMPARE(actions.at(archive - 1)->objectName(), QStringLiteral("mnuPublishing"));
+    QCOMPARE(actions.at(archive - 1)->text(), QStringLiteral("Publishing ..."));
 }
 
 // Cancel changes nothing; OK writes the group at once; the window's save at the end leaves

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "ArchiveWindowTest.h"
+#include "CaptionWindowTest.h"
 #include "CaptureTest.h"
 #include "CountdownTest.h"
 #include "GeometryAndWidgetsTest.h"
@@ -15,5 +16,5 @@
 #include <QApplication>
 
 VD_TEST_MAIN(QApplication, GeometryAndWidgetsTest, WindowTest, CountdownTest, SettingsTest,
-    CaptureTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest, ArchiveWindowTest,
-    PublishingWindowTest, LiveViewWindowTest)
+    CaptureTest, CaptionWindowTest, VideoCommandsTest, MenuCommandsTest, UploadInFlightTest,
+    ArchiveWindowTest, PublishingWindowTest, LiveViewWindowTest)

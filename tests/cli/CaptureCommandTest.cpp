@@ -8,6 +8,7 @@
 #include "CaptureCommandRun.h"
 #include "StoredFixtures.h"
 
+#include "capture/CaptionSettings.h"
 #include "capture/CaptureCycle.h"
 #include "capture/StoredCaptureSettings.h"
 #include "motion/MotionSettings.h"
@@ -142,6 +143,35 @@ void CaptureCommandTest::sameAsComposedInProcess()
         same = fixture::decoded(out.imagePath) == fromCommand;
     }
     QVERIFY(same);
+}
+
+// The command draws the settings group "Caption" as the window does: the edge, the band's
+// opacity, the second line and the date in the user's pattern (one without fields here, so
+// that the clock does not matter).
+void CaptureCommandTest::captionGroupReachesThePicture()
+{
+    CaptionExtras extras;
+    extras.edge = CaptionExtras::TextEdge::Outline;
+    extras.edgeColor = Qt::blue;
+    extras.bandOpacity = 50;
+    extras.dateTimeFormat = "'Opening day'";
+    extras.secondLine = "Harbour, 12 °C";
+    QVERIFY(CaptionSettings::write(extras));
+    const Result r = capture({"--device", "none", "--dir", s_out->path(), "--no-upload"});
+    QSettings(SettingsFile::path(), QSettings::IniFormat).remove("Caption"); // for the next tests
+    QCOMPARE(r.exitCode, 0);
+    const QImage fromCommand = fixture::decoded(outPath("vuestrellite.jpg"));
+
+    QTemporaryDir here;
+    CaptureCycle cycle(here.path());
+    CaptureOptions settings = StoredCaptureSettings::read();
+    settings.caption.extras = extras;
+    const QDateTime now = QDateTime::currentDateTime();
+    cycle.run(settings, BuiltInPictures::imgNoVideoSource(), true, now);
+    QCOMPARE(fixture::decoded(here.filePath("vuestrellite.jpg")), fromCommand);
+    settings.caption.extras = {};
+    cycle.run(settings, BuiltInPictures::imgNoVideoSource(), true, now);
+    QVERIFY(fixture::decoded(here.filePath("vuestrellite.jpg")) != fromCommand);
 }
 
 void CaptureCommandTest::deviceFrameSize_data()

@@ -12,6 +12,7 @@ private slots:
     void defaultsWithoutDevice();
     void sameAsComposedInProcess_data();
     void sameAsComposedInProcess();
+    void captionGroupReachesThePicture();
     void deviceFrameSize_data();
     void deviceFrameSize();
     void upload_data();

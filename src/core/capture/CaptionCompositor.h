@@ -8,7 +8,7 @@
 #include <QString>
 
 // Builds the captured picture that is shown, saved and uploaded: the taken picture on a
-// canvas of the frame size, with the caption layer (bands, frame, two text lines) on top.
+// canvas of the frame size, with the caption layer (bands, frame, text lines) on top.
 // Reads nothing but its arguments, so the clock and the controls stay with the caller.
 class CaptionCompositor
 {
@@ -19,7 +19,8 @@ public:
     static QImage canvas(QImage picture, QSize canvasSize, const QColor &background);
 
     // Paints bands, frame and texts onto the canvas. The date and time go on top unless
-    // options.reverse puts the title there.
+    // options.reverse puts the title there; the second line goes under the title. An outline
+    // or shadow is drawn round the glyphs of every line, the band at its opacity.
     static void drawCaptions(
         QImage &canvas, const CaptionOptions &options, const QString &dateTimeText);
 
@@ -31,4 +32,8 @@ public:
     // face, no size means 10 pt; a named font that is not installed is replaced by the font
     // system's closest match. Bold, italic and underline always apply.
     static QFont captionFont(const CaptionOptions &options);
+
+    // How far an outline or shadow reaches past the glyphs, in pixels: it grows with the
+    // caption's size (1 pixel at 10 pt on a 96 dpi picture), so that it stays in proportion.
+    static int edgeWidth(int lineHeight);
 };

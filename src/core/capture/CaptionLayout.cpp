@@ -21,20 +21,28 @@ int lineX(int canvasWidth, int textWidth, bool centered)
     return centered ? roundHalfEven((canvasWidth - textWidth) / 2.0) : 2;
 }
 
-QList<QRect> bandsFor(QSize canvas, const CaptionOptions &options, int b, int c)
+// The heights of the bands: the shared one, and the upper and lower ones when split.
+struct BandHeights
+{
+    int shared = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+QList<QRect> bandsFor(QSize canvas, const CaptionOptions &options, BandHeights heights)
 {
     if (options.transparent)
         return {};
     if (options.split) {
         QList<QRect> bands;
         if (options.topLine)
-            bands << QRect(0, 0, canvas.width(), c);
+            bands << QRect(0, 0, canvas.width(), heights.top);
         if (options.bottomLine)
-            bands << QRect(0, canvas.height() - c, canvas.width(), c);
+            bands << QRect(0, canvas.height() - heights.bottom, canvas.width(), heights.bottom);
         return bands;
     }
     if (options.topLine || options.bottomLine)
-        return {QRect(0, 0, canvas.width(), b)};
+        return {QRect(0, 0, canvas.width(), heights.shared)};
     return {};
 }
 
@@ -45,21 +53,32 @@ CaptionLayout CaptionLayout::compute(
 {
     const int lines = int(options.topLine) + int(options.bottomLine);
     const int f = options.frameOn ? std::max(options.frameSize, 0) : 0;
+    const bool titleOn = options.reverse ? options.topLine : options.bottomLine;
+    const bool second = titleOn && !options.extras.secondLine.isEmpty();
+    const int extraOnTop = second && options.reverse ? lineHeight : 0;
+    const int extraBelow = second && !options.reverse ? lineHeight : 0;
 
     CaptionLayout layout;
-    layout.allLinesBand = roundHalfEven(f + 4 + lines * double(lineHeight));
+    layout.allLinesBand = roundHalfEven(f + 4 + (lines + int(second)) * double(lineHeight));
     layout.oneLineBand = roundHalfEven(f + 4 + double(lineHeight));
-    layout.bands = bandsFor(canvas, options, layout.allLinesBand, layout.oneLineBand);
+    const BandHeights heights{
+        layout.allLinesBand, layout.oneLineBand + extraOnTop, layout.oneLineBand + extraBelow};
+    layout.bands = bandsFor(canvas, options, heights);
     layout.frameWidth = f;
     layout.frame = f > 0 ? QRect(QPoint(0, 0), canvas) : QRect();
 
     layout.drawTop = options.topLine;
     layout.topText = QPoint(lineX(canvas.width(), widths.top, options.centered), f + 2);
 
-    // Not split, the lower line follows the upper one, or takes its place when it is off.
-    const int bottomY = options.split ? canvas.height() - layout.oneLineBand + 2
-                                      : f + 2 + (options.topLine ? lineHeight : 0);
+    // Not split, the lower line follows the upper one (and the second line under a title on
+    // top), or takes its place when it is off.
+    const int bottomY = options.split ? canvas.height() - heights.bottom + 2
+                                      : f + 2 + (options.topLine ? lineHeight : 0) + extraOnTop;
     layout.drawBottom = options.bottomLine;
     layout.bottomText = QPoint(lineX(canvas.width(), widths.bottom, options.centered), bottomY);
+
+    layout.drawSecond = second;
+    const int secondY = options.reverse ? f + 2 + lineHeight : bottomY + lineHeight;
+    layout.secondText = QPoint(lineX(canvas.width(), widths.second, options.centered), secondY);
     return layout;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CaptionExtras.h"
+
 #include <QColor>
 #include <QString>
 
@@ -27,4 +29,5 @@ struct CaptionOptions
     QColor frameColor = Qt::black;
     QString title;
     QColor background = QColor(240, 240, 240); // shown where the picture does not reach
+    CaptionExtras extras; // the settings group "Caption", not the panel's
 };

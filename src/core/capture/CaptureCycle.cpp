@@ -1,9 +1,9 @@
 #include "CaptureCycle.h"
 
 #include "CaptionCompositor.h"
+#include "CaptionDateTime.h"
 #include "SingleImagePage.h"
 #include "files/AtomicFile.h"
-#include "program/DateTimeText.h"
 #include "video/CameraSession.h"
 
 #include <algorithm>
@@ -29,7 +29,8 @@ CaptureCycle::Outcome CaptureCycle::run(
     out.noVideo = noVideo;
     out.imagePath = resolve(options.imageFile);
     out.pagePath = resolve(options.htmlFile);
-    out.picture = compose(std::move(picture), options, dateTimeText(moment));
+    out.picture = compose(
+        std::move(picture), options, dateTimeText(moment, options.caption.extras.dateTimeFormat));
     out.statusLines << capturedLine(noVideo);
 
     if (const FileWriteResult jpeg = saveJpeg(out.picture, options); !jpeg.ok()) {
@@ -123,9 +124,9 @@ void CaptureCycle::archivePicture(
     out.archiveError = kept.error;
 }
 
-QString CaptureCycle::dateTimeText(const QDateTime &moment) const
+QString CaptureCycle::dateTimeText(const QDateTime &moment, const QString &pattern) const
 {
-    return DateTimeText::captionText(moment, m_locale);
+    return CaptionDateTime::text(moment, m_locale, pattern);
 }
 
 // An empty name stays empty rather than naming the folder itself, so that writing it

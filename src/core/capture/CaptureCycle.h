@@ -62,7 +62,9 @@ public:
     // True when the picture can be drawn on as the canvas itself: opaque, of the frame size.
     static bool fitsCanvas(const QImage &picture, QSize canvasSize);
 
-    QString dateTimeText(const QDateTime &moment) const;
+    // The caption's date and time in the user's pattern (CaptionDateTime), the locale's form
+    // when there is none.
+    QString dateTimeText(const QDateTime &moment, const QString &pattern = {}) const;
     QString resolve(const QString &name) const;
 
     static QString capturedLine(bool noVideo);

@@ -1,5 +1,6 @@
 #include "StoredCaptureSettings.h"
 
+#include "CaptionSettings.h"
 #include "archive/ArchiveSettings.h"
 #include "publish/PublishingSettings.h"
 #include "settings/DesignedControls.h"
@@ -102,6 +103,7 @@ CaptureOptions StoredCaptureSettings::read()
             return std::nullopt;
         return reader.text(key);
     });
+    options.caption.extras = CaptionSettings::read();
     options.archive = ArchiveSettings::read();
     options.publishing = PublishingSettings::read();
     return options;

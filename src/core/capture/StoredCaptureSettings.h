@@ -21,7 +21,8 @@ public:
     // stored there cannot be read as text.
     using TextSource = std::function<std::optional<QString>(const SettingKey &key)>;
 
-    // From the settings file (with its archive group), without the password.
+    // From the settings file (with its caption, archive and publishing groups), without the
+    // password.
     static CaptureOptions read();
     // From the keyring, or the settings file where an older run left it.
     static QString readPassword();

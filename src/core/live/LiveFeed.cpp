@@ -1,8 +1,8 @@
 #include "LiveFeed.h"
 
 #include "capture/CaptionCompositor.h"
+#include "capture/CaptionDateTime.h"
 #include "capture/JpegEncoder.h"
-#include "program/DateTimeText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -22,7 +22,8 @@ struct LiveFeed::Encoder
         QImage picture = frame;
         if (settings.captions) {
             picture = CaptionCompositor::compose(frame, frame.size(), settings.caption,
-                DateTimeText::captionText(QDateTime::currentDateTime(), QLocale::system()));
+                CaptionDateTime::text(QDateTime::currentDateTime(), QLocale::system(),
+                    settings.caption.extras.dateTimeFormat));
         }
         const JpegEncoder::Encoded encoded = jpeg.encode(picture, settings.quality);
         return encoded.error.isEmpty() ? encoded.bytes.toByteArray() : QByteArray();

@@ -1,7 +1,9 @@
 #include "CaptionCompositorTest.h"
 
 #include "CaptureFixtures.h"
+#include "GoldenPicture.h"
 #include "capture/CaptionCompositor.h"
+#include "capture/CaptureCycle.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -20,6 +22,18 @@ QImage solid(QSize size, const QColor &color, QImage::Format format = QImage::Fo
     QImage image(size, format);
     image.fill(color);
     return image;
+}
+
+// Colour everywhere and no two neighbours alike, so a band, glyph or frame edge that moves
+// by one pixel changes the picture.
+QImage busyPicture(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, ((x + y) * 5) % 256));
+    }
+    return image.convertToFormat(format);
 }
 
 CaptionOptions coloured(CaptionOptions o)
@@ -270,4 +284,239 @@ void CaptionCompositorTest::missingFontFallsBack()
     QCOMPARE(font.pointSizeF(), drawnSize);
     QVERIFY(font.bold());
     QVERIFY2(!textBox(compose(o, QStringLiteral("12:00"))).isEmpty(), "no text drawn");
+}
+
+namespace {
+
+const QColor edgeColor(255, 0, 255);
+
+// A pixel wholly covered by a glyph of the text colour.
+bool isFullText(QRgb pixel)
+{
+    return pixel == textColor.rgb();
+}
+
+// Text drawn over its edge: a blend of yellow and magenta, nothing of the picture.
+bool isTextOverEdge(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qAbs(qGreen(pixel) + qBlue(pixel) - 255) <= 6;
+}
+
+// Whether every wholly covered glyph pixel has text or edge at the given offset from it.
+bool everyGlyphPixelHas(const QImage &image, QPoint offset, int *glyphPixels = nullptr)
+{
+    const QRect inside = image.rect();
+    int count = 0;
+    bool all = true;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint at(x, y);
+            if (!isFullText(image.pixel(at)) || !inside.contains(at + offset))
+                continue;
+            ++count;
+            all = all && isTextOverEdge(image.pixel(at + offset));
+        }
+    }
+    if (glyphPixels)
+        *glyphPixels = count;
+    return all;
+}
+
+} // namespace
+
+void CaptionCompositorTest::edgeAroundGlyphs_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<QString>("picture");
+    for (const char *picture : {"white", "black", "busy"}) {
+        for (qreal size : {10, 36}) {
+            QTest::addRow("outline, %d pt, %s", int(size), picture) << 1 << size << picture;
+            QTest::addRow("shadow, %d pt, %s", int(size), picture) << 2 << size << picture;
+        }
+        QTest::addRow("off, %s", picture) << 0 << qreal(10) << picture;
+    }
+}
+
+// Straight on the picture (no band), each glyph pixel has the edge where the edge reaches:
+// all round it for an outline, below and to the right for a shadow; the reach grows with the
+// caption's size.
+void CaptionCompositorTest::edgeAroundGlyphs()
+{
+    QFETCH(int, edge);
+    QFETCH(qreal, size);
+    QFETCH(QString, picture);
+    CaptionOptions o = coloured(fixture::options(false, true, true, 0));
+    o.fontSize = size;
+    o.title = QStringLiteral("Wg");
+    o.extras.bandOpacity = 0;
+    o.extras.edge = CaptionExtras::TextEdge(edge);
+    o.extras.edgeColor = edgeColor;
+    const QSize size2(320, 240);
+    const QImage taken = picture == QLatin1String("busy")
+        ? busyPicture(size2, QImage::Format_RGB32)
+        : solid(size2, picture == QLatin1String("white") ? Qt::white : Qt::black);
+    const QImage out = CaptionCompositor::compose(taken, size2, o, QStringLiteral("12:34"));
+    const int w = CaptionCompositor::edgeWidth(lineHeight(o));
+    QCOMPARE(w, size > 10 ? 4 : 1);
+
+    int glyphPixels = 0;
+    const bool shadowSide = everyGlyphPixelHas(out, QPoint(w, w), &glyphPixels);
+    QVERIFY2(glyphPixels > 20, "too few glyph pixels to tell");
+    const bool allRound = everyGlyphPixelHas(out, QPoint(-w, 0))
+        && everyGlyphPixelHas(out, QPoint(w, 0)) && everyGlyphPixelHas(out, QPoint(0, -w))
+        && everyGlyphPixelHas(out, QPoint(0, w));
+    switch (CaptionExtras::TextEdge(edge)) {
+    case CaptionExtras::TextEdge::Off:
+        QVERIFY(!shadowSide && !allRound);
+        break;
+    case CaptionExtras::TextEdge::Outline:
+        QVERIFY(allRound);
+        break;
+    case CaptionExtras::TextEdge::Shadow:
+        QVERIFY(shadowSide && !allRound);
+        break;
+    }
+}
+
+void CaptionCompositorTest::bandOpacity_data()
+{
+    QTest::addColumn<int>("opacity");
+    for (int opacity : {0, 25, 50, 100})
+        QTest::addRow("%d%%", opacity) << opacity;
+}
+
+// The band is laid over the picture at its opacity; the frame and the texts stay solid.
+void CaptionCompositorTest::bandOpacity()
+{
+    QFETCH(int, opacity);
+    CaptionOptions o = coloured(fixture::options(false, true, true, 4));
+    o.extras.bandOpacity = opacity;
+    const QImage out = compose(o);
+    const QColor seen = out.pixelColor(out.width() - 6, 6); // in the band, right of the texts
+    auto mixed
+        = [opacity](int band, int picture) { return picture + (band - picture) * opacity / 100.0; };
+    QVERIFY2(qAbs(seen.red() - mixed(bandColor.red(), pictureColor.red())) <= 1
+            && qAbs(seen.green() - mixed(bandColor.green(), pictureColor.green())) <= 1
+            && qAbs(seen.blue() - mixed(bandColor.blue(), pictureColor.blue())) <= 1,
+        qPrintable(seen.name()));
+    QCOMPARE(out.pixelColor(0, 6), frameColor);
+    QCOMPARE(out.pixelColor(out.width() / 2, out.height() / 2), pictureColor);
+    QVERIFY(!textBox(out, 0, 8 + 2 * lineHeight(o)).isEmpty());
+}
+
+void CaptionCompositorTest::secondLineGetsItsRow_data()
+{
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("shared band, title below") << false << false;
+    QTest::newRow("shared band, title on top") << false << true;
+    QTest::newRow("split, title at the bottom") << true << false;
+    QTest::newRow("split, title on top") << true << true;
+}
+
+// The second line is drawn on a row of its own right under the title, and the title's band
+// grows by that row.
+void CaptionCompositorTest::secondLineGetsItsRow()
+{
+    QFETCH(bool, split);
+    QFETCH(bool, reverse);
+    CaptionOptions o = coloured(fixture::options(split, true, true, 0));
+    o.reverse = reverse;
+    o.title = QStringLiteral("T");
+    o.extras.secondLine = QStringLiteral("WWWWWWWW");
+    const QImage out = compose(o, QStringLiteral("1"));
+    const int h = lineHeight(o), H = out.height(), x = out.width() - 3;
+
+    // The title's row and the second line's: the first rows of the band that holds them.
+    const bool titleBelow = split && !reverse;
+    const int titleRow = titleBelow ? H - 4 - 2 * h + 2 : 2 + (reverse ? 0 : h);
+    const QRect title = textBox(out, titleRow, titleRow + h - 1);
+    const QRect second = textBox(out, titleRow + h, titleRow + 2 * h - 1);
+    QVERIFY(!title.isEmpty());
+    QVERIFY2(second.width() > 5 * title.width(), "the second line is not under the title");
+
+    const int bandRows = split ? 4 + 2 * h : 4 + 3 * h;
+    const int firstBandRow = titleBelow ? H - bandRows : 0;
+    const int lastBandRow = titleBelow ? H - 1 : bandRows - 1;
+    QCOMPARE(out.pixelColor(x, firstBandRow), bandColor);
+    QCOMPARE(out.pixelColor(x, lastBandRow), bandColor);
+    QCOMPARE(out.pixelColor(x, titleBelow ? firstBandRow - 1 : lastBandRow + 1), pictureColor);
+}
+
+// As a title of that length: laid out, cut at the canvas edges, and the band as for any line.
+void CaptionCompositorTest::longSecondLineIsCut()
+{
+    CaptionOptions o = coloured(fixture::options(false, true, true, 0));
+    o.centered = true;
+    o.extras.edge = CaptionExtras::TextEdge::Outline;
+    o.extras.secondLine = QString(10000, QChar(0x2588)); // full blocks, no gaps
+    const QImage out = compose(o);
+    const int h = lineHeight(o);
+    QCOMPARE(out.size(), canvasSize);
+    const QRect second = textBox(out, 2 + 2 * h, 2 + 3 * h - 1);
+    QCOMPARE(second.left(), 0);
+    QCOMPARE(second.right(), out.width() - 1);
+    QCOMPARE(out.pixelColor(out.width() - 1, 4 + 3 * h), pictureColor);
+}
+
+void CaptionCompositorTest::drawsAsBefore_data()
+{
+    QTest::addColumn<CaptionOptions>("opts");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QString>("dateTime");
+    using fixture::options;
+    const QString date = QStringLiteral("12/14/2005 9:46:05 AM");
+    const QSize full(320, 240);
+
+    CaptionOptions designed = coloured(options(true, true, true, 2));
+    designed.reverse = true;
+    designed.title = QStringLiteral("Vuestrel-Divo");
+    QTest::newRow("split-reverse-frame") << designed << full << QImage::Format_RGB32 << date;
+    QTest::newRow("camera-frame-rgb888") << designed << full << QImage::Format_RGB888 << date;
+
+    CaptionOptions shared = coloured(options(false, true, true, 0));
+    shared.centered = true;
+    shared.title = QStringLiteral("Garden, north side");
+    QTest::newRow("shared-centred") << shared << full << QImage::Format_RGB32 << date;
+
+    CaptionOptions styled = coloured(options(false, true, true, 6));
+    styled.transparent = true;
+    styled.bold = styled.italic = styled.underline = true;
+    styled.fontSize = 20;
+    styled.title = QStringLiteral("Über Ärger");
+    QTest::newRow("transparent-styled") << styled << full << QImage::Format_RGB32 << date;
+
+    CaptionOptions lower = coloured(options(true, false, true, 0));
+    lower.fontName = QStringLiteral("DejaVu Serif");
+    lower.fontSize = 36;
+    lower.textColor = Qt::white;
+    lower.title = QStringLiteral("Bay");
+    QTest::newRow("split-bottom-36pt") << lower << full << QImage::Format_RGB32 << date;
+
+    CaptionOptions wide = coloured(options(false, true, true, 4));
+    wide.centered = true;
+    wide.title = QString(300, u'W');
+    QTest::newRow("small-picture-wide-title")
+        << wide << QSize(100, 60) << QImage::Format_RGB32 << QStringLiteral("14.12.2005 09:46:05");
+}
+
+// With the options of the [Caption] group at their defaults, every picture is drawn pixel
+// for pixel as it was before they existed.
+void CaptionCompositorTest::drawsAsBefore()
+{
+    QFETCH(CaptionOptions, opts);
+    QFETCH(QSize, pictureSize);
+    QFETCH(QImage::Format, format);
+    QFETCH(QString, dateTime);
+    CaptureOptions capture;
+    capture.caption = opts;
+    capture.captionEnabled = true;
+    capture.iWidth = 320;
+    capture.iHeight = 240;
+    const QImage drawn = CaptureCycle::compose(busyPicture(pictureSize, format), capture, dateTime);
+    const QString difference
+        = fixture::comparedWithGolden(drawn, QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }

@@ -21,4 +21,13 @@ private slots:
     void centredTextWiderThanCanvasIsCut();
     void missingFontFallsBack_data();
     void missingFontFallsBack();
+    void edgeAroundGlyphs_data();
+    void edgeAroundGlyphs();
+    void bandOpacity_data();
+    void bandOpacity();
+    void secondLineGetsItsRow_data();
+    void secondLineGetsItsRow();
+    void longSecondLineIsCut();
+    void drawsAsBefore_data();
+    void drawsAsBefore();
 };

@@ -121,3 +121,73 @@ void CaptionLayoutTest::bandHeights()
         QCOMPARE(layout.oneLineBand, k.c);
     }
 }
+
+void CaptionLayoutTest::secondLine_data()
+{
+    QTest::addColumn<CaptionOptions>("opts");
+    QTest::addColumn<QList<QRect>>("bands");
+    QTest::addColumn<QPoint>("date"); // (-1, -1): not drawn
+    QTest::addColumn<QPoint>("title");
+    QTest::addColumn<QPoint>("second");
+    const QPoint none(-1, -1);
+    // Centred: the date is 110 wide (x 25), the title 75 (x 42), the second line 60 (x 50).
+    auto with = [](CaptionOptions o, bool reverse) {
+        o.reverse = reverse;
+        o.extras.secondLine = QStringLiteral("Harbour, 12 °C");
+        return o;
+    };
+
+    QTest::newRow("shared band, title below: a third row")
+        << with(options(false, true, true, 2), false) << QList{QRect(0, 0, 160, 54)}
+        << QPoint(25, 4) << QPoint(42, 20) << QPoint(50, 36);
+    QTest::newRow("shared band, title on top: the date moves down")
+        << with(options(false, true, true, 2), true) << QList{QRect(0, 0, 160, 54)}
+        << QPoint(25, 36) << QPoint(42, 4) << QPoint(50, 20);
+    QTest::newRow("split, title at the bottom: its band grows upwards")
+        << with(options(true, true, true, 2), false)
+        << QList{QRect(0, 0, 160, 22), QRect(0, 82, 160, 38)} << QPoint(25, 4) << QPoint(42, 84)
+        << QPoint(50, 100);
+    QTest::newRow("split, title on top: its band grows downwards")
+        << with(options(true, true, true, 2), true)
+        << QList{QRect(0, 0, 160, 38), QRect(0, 98, 160, 22)} << QPoint(25, 100) << QPoint(42, 4)
+        << QPoint(50, 20);
+    QTest::newRow("title line off: no second line either")
+        << with(options(true, true, false, 2), false) << QList{QRect(0, 0, 160, 22)}
+        << QPoint(25, 4) << none << none;
+    QTest::newRow("title only, shared band")
+        << with(options(false, false, true, 0), false) << QList{QRect(0, 0, 160, 36)} << none
+        << QPoint(42, 2) << QPoint(50, 18);
+    CaptionOptions clear = with(options(true, true, true, 0), false);
+    clear.transparent = true;
+    QTest::newRow("transparent: the rows, no band")
+        << clear << QList<QRect>{} << QPoint(25, 2) << QPoint(42, 86) << QPoint(50, 102);
+    CaptionOptions empty = options(false, true, true, 2);
+    QTest::newRow("empty second line: as without one")
+        << empty << QList{QRect(0, 0, 160, 38)} << QPoint(25, 4) << QPoint(42, 20) << none;
+}
+
+void CaptionLayoutTest::secondLine()
+{
+    QFETCH(CaptionOptions, opts);
+    QFETCH(QList<QRect>, bands);
+    QFETCH(QPoint, date);
+    QFETCH(QPoint, title);
+    QFETCH(QPoint, second);
+    // The texts of the upper and lower lines are measured as they stand; the widths follow.
+    const CaptionLayout::TextWidths measured{opts.reverse ? 75 : 110, opts.reverse ? 110 : 75, 60};
+    const CaptionLayout layout = CaptionLayout::compute(canvas, opts, h, measured);
+    QCOMPARE(layout.bands, bands);
+    const QPoint none(-1, -1);
+    const bool topIsDate = !opts.reverse;
+    const QPoint upper = topIsDate ? date : title;
+    const QPoint lower = topIsDate ? title : date;
+    QCOMPARE(layout.drawTop, upper != none);
+    if (layout.drawTop)
+        QCOMPARE(layout.topText, upper);
+    QCOMPARE(layout.drawBottom, lower != none);
+    if (layout.drawBottom)
+        QCOMPARE(layout.bottomText, lower);
+    QCOMPARE(layout.drawSecond, second != none);
+    if (layout.drawSecond)
+        QCOMPARE(layout.secondText, second);
+}

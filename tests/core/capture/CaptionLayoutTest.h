@@ -12,4 +12,6 @@ private slots:
     void centring_data();
     void centring();
     void bandHeights();
+    void secondLine_data();
+    void secondLine();
 };

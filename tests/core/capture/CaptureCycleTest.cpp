@@ -1,5 +1,6 @@
 #include "CaptureCycleTest.h"
 
+#include "GoldenPicture.h"
 #include "StoredFixtures.h"
 
 #include "archive/ArchivePattern.h"
@@ -99,6 +100,51 @@ void CaptureCycleTest::captionsOnlyWhenEnabled()
     QCOMPARE(composed.size(), QSize(160, 120));
     QCOMPARE(composed != plain, drawn);
     QCOMPARE(composed.pixel(150, 60), DesignedControls::canvasBackground().rgb());
+}
+
+// The stored defaults, the locale's date and time: the picture the cycle made before the
+// [Caption] group existed, pixel for pixel.
+void CaptureCycleTest::defaultsDrawAsBefore()
+{
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path(), QLocale(QLocale::English, QLocale::UnitedStates));
+    const CaptureCycle::Outcome out
+        = cycle.run(defaults(), BuiltInPictures::imgNoVideoSource(), true, Moment);
+    QVERIFY2(out.ok(), qPrintable(out.error));
+    const QString difference = fixture::comparedWithGolden(out.picture, "cycle-defaults");
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void CaptureCycleTest::patternStampsTheMoment_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("ISO") << "yyyy-MM-dd HH:mm:ss"
+                         << "2005-12-14 09:46:05";
+    QTest::newRow("day and month by name") << "ddd d MMM, h:mm ap"
+                                           << "Wed 14 Dec, 9:46 am";
+    QTest::newRow("a pattern that gives nothing: the locale's") << "'"
+                                                                << "12/14/2005 9:46:05 AM";
+}
+
+// The picture of a cycle carries the moment as the pattern writes it, drawn as that text would
+// be, with its second line and edge.
+void CaptureCycleTest::patternStampsTheMoment()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, stamp);
+    QTemporaryDir dir;
+    CaptureCycle cycle(dir.path(), QLocale(QLocale::English, QLocale::UnitedStates));
+    Values v = defaults();
+    v.caption.extras.dateTimeFormat = pattern;
+    v.caption.extras.secondLine = QStringLiteral("Harbour");
+    v.caption.extras.edge = CaptionExtras::TextEdge::Outline;
+    const CaptureCycle::Outcome out
+        = cycle.run(v, BuiltInPictures::imgNoVideoSource(), true, Moment);
+    QVERIFY2(out.ok(), qPrintable(out.error));
+    QCOMPARE(out.picture, CaptureCycle::compose(BuiltInPictures::imgNoVideoSource(), v, stamp));
+    QVERIFY(
+        out.picture != CaptureCycle::compose(BuiltInPictures::imgNoVideoSource(), v, stamp + u'!'));
 }
 
 void CaptureCycleTest::failedStepStopsTheCycle_data()

@@ -10,6 +10,9 @@ private slots:
     void cycleWritesPictureAndPage();
     void captionsOnlyWhenEnabled_data();
     void captionsOnlyWhenEnabled();
+    void defaultsDrawAsBefore();
+    void patternStampsTheMoment_data();
+    void patternStampsTheMoment();
     void failedStepStopsTheCycle_data();
     void failedStepStopsTheCycle();
     void resolvesAgainstWorkingFolder_data();

@@ -1,7 +1,9 @@
 #include "TestMain.h"
 
 #include "CaptionCompositorTest.h"
+#include "CaptionDateTimeTest.h"
 #include "CaptionLayoutTest.h"
+#include "CaptionSettingsTest.h"
 #include "CaptureCycleTest.h"
 #include "ImageFilesTest.h"
 #include "SingleImagePageTest.h"
@@ -9,5 +11,6 @@
 
 #include <QGuiApplication>
 
-VD_TEST_MAIN(QGuiApplication, CaptionLayoutTest, CaptionCompositorTest, SingleImagePageTest,
-    ImageFilesTest, StoredCaptureSettingsTest, CaptureCycleTest)
+VD_TEST_MAIN(QGuiApplication, CaptionLayoutTest, CaptionCompositorTest, CaptionDateTimeTest,
+    CaptionSettingsTest, SingleImagePageTest, ImageFilesTest, StoredCaptureSettingsTest,
+    CaptureCycleTest)

@@ -1,5 +1,7 @@
 #include "LivePartsTest.h"
 
+#include "capture/CaptionCompositor.h"
+#include "capture/JpegEncoder.h"
 #include "live/LiveAccessKey.h"
 #include "live/LiveFeed.h"
 #include "live/LiveFrameHub.h"
@@ -169,4 +171,25 @@ void LivePartsTest::feedCaptionsFollowTheTitle()
     QVERIFY(first != bare);
     // Without captions the frame is the camera's alone, green to the edge.
     QVERIFY(qAbs(bare.pixelColor(160, 5).green() - 128) < 20);
+}
+
+// The live frames carry what the captured pictures carry: the date in the user's pattern (one
+// without fields here, so that the clock does not matter), the second line and the edge.
+void LivePartsTest::feedDrawsTheCaptionGroup()
+{
+    LiveFeed::Settings settings;
+    settings.caption.title = "Garden";
+    settings.caption.extras.dateTimeFormat = "'Today'";
+    settings.caption.extras.secondLine = "Harbour, 12 °C";
+    settings.caption.extras.edge = CaptionExtras::TextEdge::Shadow;
+    settings.caption.extras.bandOpacity = 30;
+    LiveFeed feed(settings, {});
+    QImage frame(320, 240, QImage::Format_RGB32);
+    frame.fill(Qt::darkGreen);
+    feed.frame(frame);
+
+    JpegEncoder jpeg;
+    const QImage expected
+        = CaptionCompositor::compose(frame, frame.size(), settings.caption, "Today");
+    QCOMPARE(*feed.hub().snapshot(), jpeg.encode(expected, settings.quality).bytes.toByteArray());
 }

@@ -14,4 +14,5 @@ private slots:
     void settingsDefaultOffAndLoopback();
     void settingsRoundTrip();
     void feedCaptionsFollowTheTitle();
+    void feedDrawsTheCaptionGroup();
 };
