@@ -48,14 +48,14 @@ QRegularExpression shapeOf(const QString &pattern)
     const bool hasSuffix = dot > pattern.lastIndexOf(u'/');
     for (int i = 0; i < pattern.size(); ++i) {
         if (hasSuffix && i == dot)
-            re += QStringLiteral("(-\\d+)?");
+            re += QStringLiteral("(?<number>-\\d+)?");
         if (pattern.at(i) == u'%' && i + 1 < pattern.size())
             re += fieldShape(pattern.at(++i));
         else
             re += QRegularExpression::escape(pattern.at(i));
     }
     if (!hasSuffix)
-        re += QStringLiteral("(-\\d+)?");
+        re += QStringLiteral("(?<number>-\\d+)?");
     return QRegularExpression(QRegularExpression::anchoredPattern(re));
 }
 
@@ -111,4 +111,21 @@ QString ArchivePattern::numbered(const QString &path, int n)
 bool ArchivePattern::matches(const QString &relativePath) const
 {
     return m_shape.match(relativePath).hasMatch();
+}
+
+// The name of the first picture of its second, and its number in that second (0 for the
+// first); "-10" sorts before "-2" and "-1" before "." as plain text.
+std::pair<QString, qint64> ArchivePattern::sameSecondKey(const QString &relativePath) const
+{
+    const QRegularExpressionMatch match = m_shape.match(relativePath);
+    const qsizetype at = match.capturedStart(u"number");
+    if (at < 0)
+        return {relativePath, 0};
+    const QStringView digits = match.capturedView(u"number").mid(1);
+    return {QString(relativePath).remove(at, digits.size() + 1), digits.toLongLong()};
+}
+
+bool ArchivePattern::namedBefore(const QString &a, const QString &b) const
+{
+    return sameSecondKey(a) < sameSecondKey(b);
 }

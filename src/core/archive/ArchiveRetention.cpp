@@ -19,7 +19,7 @@ QString pathOf(const QString &folder, const QString &name)
     return folder == QLatin1String(".") ? name : folder + u'/' + name;
 }
 
-// Oldest first; within one second the name decides ("-1" after the plain name).
+// Oldest first; at the same time the name decides ("-1" after the plain name).
 QList<Picture> picturesOf(const QDir &dir, const QString &folder, const ArchivePattern &pattern)
 {
     QList<Picture> pictures;
@@ -28,8 +28,10 @@ QList<Picture> picturesOf(const QDir &dir, const QString &folder, const ArchiveP
             pictures << Picture{
                 info.fileName(), info.lastModified().toMSecsSinceEpoch(), info.size()};
     }
-    std::sort(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
-        return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.name < b.name;
+    std::sort(pictures.begin(), pictures.end(), [&](const Picture &a, const Picture &b) {
+        return a.timeMs != b.timeMs
+            ? a.timeMs < b.timeMs
+            : pattern.namedBefore(pathOf(folder, a.name), pathOf(folder, b.name));
     });
     return pictures;
 }

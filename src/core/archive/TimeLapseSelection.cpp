@@ -15,6 +15,7 @@ struct Picture
 {
     qint64 timeMs;
     QString path;
+    QString relativePath; // inside the archive
 };
 
 void collect(const QDir &dir, const QString &folder, const ArchivePattern &pattern, qint64 from,
@@ -25,7 +26,7 @@ void collect(const QDir &dir, const QString &folder, const ArchivePattern &patte
             = folder == QLatin1String(".") ? info.fileName() : folder + u'/' + info.fileName();
         const qint64 t = info.lastModified().toMSecsSinceEpoch();
         if (t >= from && t < to && pattern.matches(rel))
-            out << Picture{t, info.filePath()};
+            out << Picture{t, info.filePath(), rel};
     }
 }
 
@@ -43,8 +44,10 @@ QStringList pictures(const QString &root, const QString &pattern, const QDateTim
         if (f.newestMs >= start && f.oldestMs < end)
             collect(QDir(QDir(root).filePath(f.path)), f.path, shape, start, end, found);
     }
-    std::sort(found.begin(), found.end(), [](const Picture &a, const Picture &b) {
-        return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.path < b.path;
+    // At the same time, in the order they were taken.
+    std::sort(found.begin(), found.end(), [&](const Picture &a, const Picture &b) {
+        return a.timeMs != b.timeMs ? a.timeMs < b.timeMs
+                                    : shape.namedBefore(a.relativePath, b.relativePath);
     });
     QStringList out;
     for (qsizetype i = 0; i < found.size(); i += std::max(1, every))

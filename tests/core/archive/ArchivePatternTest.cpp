@@ -70,6 +70,7 @@ void ArchivePatternTest::recognisesOwnFiles_data()
     QTest::addColumn<bool>("ours");
     QTest::newRow("a picture") << "2026/03/07/090405.jpg" << true;
     QTest::newRow("same second") << "2026/03/07/090405-2.jpg" << true;
+    QTest::newRow("the twelfth of one second") << "2026/03/07/090405-11.jpg" << true;
     QTest::newRow("the user's own photo") << "2026/03/07/holiday.jpg" << false;
     QTest::newRow("another kind of file") << "2026/03/07/090405.png" << false;
     QTest::newRow("a folder too deep") << "2026/03/07/x/090405.jpg" << false;

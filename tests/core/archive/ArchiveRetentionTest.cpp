@@ -103,6 +103,26 @@ void ArchiveRetentionTest::leavesForeignFilesAlone()
         QStringList({"holiday.jpg", "notes.txt"}));
 }
 
+// Twelve pictures of one second with the same time, as a disk that keeps times to the second
+// has them: all are ours, and they go in the order they were taken.
+void ArchiveRetentionTest::manyInOneSecond()
+{
+    QTemporaryDir root;
+    const QDateTime t(Today, QTime(9, 4, 5));
+    QStringList names;
+    for (int n = 0; n < 12; ++n) {
+        names << ArchivePattern::numbered(nameAt(t), n);
+        QVERIFY(fixture::picture(root.filePath(names.last()), 100, t));
+    }
+    const ArchivePattern pattern(Pattern);
+    ArchiveIndex index = ArchiveIndex::rebuild(root.path(), pattern);
+    QCOMPARE(index.totalFiles(), 12);
+    ArchiveRetention(root.path(), pattern).prune(index, {0, 300}, t);
+    QStringList newest = names.mid(9);
+    newest.sort();
+    QCOMPARE(fixture::filesBelow(root.path()), newest);
+}
+
 void ArchiveRetentionTest::keepsTheNewPicture()
 {
     QTemporaryDir root;

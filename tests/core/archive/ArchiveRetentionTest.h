@@ -11,6 +11,7 @@ private slots:
     void keepsDays();
     void keepsSizeOldestFirst();
     void leavesForeignFilesAlone();
+    void manyInOneSecond();
     void keepsTheNewPicture();
     void staleIndexIsCorrected();
     void onlyTheOldestFolderIsListed();

@@ -4,6 +4,7 @@
 #include "TimeLapseFixtures.h"
 
 #include "archive/ArchiveOptions.h"
+#include "archive/ArchivePattern.h"
 #include "archive/TimeLapseEncoder.h"
 #include "archive/TimeLapseSelection.h"
 #include "files/PartFile.h"
@@ -272,4 +273,19 @@ void TimeLapseEncoderTest::selectsDaysAndEveryNth()
     QCOMPARE(every2.size(), 8);
     QVERIFY(every2.at(1).endsWith("2026/03/07/090200.jpg"));
     QVERIFY(every2.at(3).endsWith("2026/03/08/090100.jpg"));
+}
+
+// Pictures of one second that share their time, as a disk that keeps times to the second
+// has them, play in the order they were taken.
+void TimeLapseEncoderTest::sameTimeInTheOrderTaken()
+{
+    QTemporaryDir dir;
+    const QString pattern = ArchiveOptions::defaultPattern();
+    const QString first = ArchivePattern(pattern).expand(Start).path;
+    QStringList expected;
+    for (int n = 0; n < 12; ++n) {
+        expected << dir.filePath(ArchivePattern::numbered(first, n));
+        QVERIFY(fixture::picture(expected.last(), 10, Start));
+    }
+    QCOMPARE(TimeLapseSelection::pictures(dir.path(), pattern, Start, Start.addSecs(1)), expected);
 }

@@ -21,4 +21,5 @@ private slots:
     void outOfMemoryLeavesNoFile();
     void staleTemporariesAreSwept();
     void selectsDaysAndEveryNth();
+    void sameTimeInTheOrderTaken();
 };
