@@ -19,15 +19,27 @@ QString nameAt(const QDateTime &t)
     return t.toString(QStringLiteral("yyyy/MM/dd/HHmmss")) + QStringLiteral(".jpg");
 }
 
-// Two pictures a day, at 06:00 and 18:00, from the first of March to today; 100 bytes each.
-void fillMarch(const QString &root)
+// Two pictures a day, at 06:00 and 18:00 unless told, from the first of March to today; 100
+// bytes each.
+void fillMarch(const QString &root, const QList<QTime> &times = {QTime(6, 0), QTime(18, 0)})
 {
     for (QDate day(2026, 3, 1); day <= Today; day = day.addDays(1)) {
-        for (int hour : {6, 18}) {
-            const QDateTime t(day, QTime(hour, 0));
+        for (const QTime &time : times) {
+            const QDateTime t(day, time);
             QVERIFY(fixture::picture(QDir(root).filePath(nameAt(t)), 100, t));
         }
     }
+}
+
+// The pictures fillMarch() makes, oldest first.
+QStringList marchNames()
+{
+    QStringList names;
+    for (QDate day(2026, 3, 1); day <= Today; day = day.addDays(1)) {
+        for (int hour : {6, 18})
+            names << nameAt(QDateTime(day, QTime(hour, 0)));
+    }
+    return names;
 }
 
 QStringList days(const QString &root)
@@ -50,13 +62,15 @@ void ArchiveRetentionTest::keepsDays_data()
                                         "09", "10"});
 }
 
-// A day counts whole, whatever the time of day now: its empty folder goes with it.
+// A day counts whole, whatever the time of day now: its empty folder goes with it. Each day's
+// pictures are taken at its first and its last millisecond, so the first moment of the oldest
+// kept day is kept and the last moment before it is not.
 void ArchiveRetentionTest::keepsDays()
 {
     QFETCH(int, keepDays);
     QFETCH(QStringList, left);
     QTemporaryDir root;
-    fillMarch(root.path());
+    fillMarch(root.path(), {QTime(0, 0), QTime(23, 59, 59, 999)});
     const ArchivePattern pattern(Pattern);
     ArchiveIndex index = ArchiveIndex::rebuild(root.path(), pattern);
     const ArchiveRetention::Outcome out
@@ -69,21 +83,33 @@ void ArchiveRetentionTest::keepsDays()
     QCOMPARE(index.folders().size(), left.size());
 }
 
-// Over the size, the oldest pictures go one by one, across days, until it fits.
+void ArchiveRetentionTest::keepsSizeOldestFirst_data()
+{
+    QTest::addColumn<qint64>("keepBytes");
+    QTest::addColumn<int>("left"); // of the 20 pictures of 100 bytes
+    QTest::newRow("room for five and a half") << qint64(550) << 5;
+    QTest::newRow("room for exactly five") << qint64(500) << 5;
+    QTest::newRow("a byte short of five") << qint64(499) << 4;
+    QTest::newRow("room for exactly all") << qint64(2000) << 20;
+    QTest::newRow("a byte short of all") << qint64(1999) << 19;
+}
+
+// Over the size, the oldest pictures go one by one, across days, until it fits; an archive
+// exactly at its size fits.
 void ArchiveRetentionTest::keepsSizeOldestFirst()
 {
+    QFETCH(qint64, keepBytes);
+    QFETCH(int, left);
     QTemporaryDir root;
     fillMarch(root.path());
     const ArchivePattern pattern(Pattern);
     ArchiveIndex index = ArchiveIndex::rebuild(root.path(), pattern);
     const ArchiveRetention::Outcome out
         = ArchiveRetention(root.path(), pattern)
-              .prune(index, {0, 550}, QDateTime(Today, QTime(20, 0)));
-    QCOMPARE(out.removedFiles, 15);
-    QCOMPARE(index.totalBytes(), 500);
-    QCOMPARE(fixture::filesBelow(root.path()),
-        QStringList({"2026/03/08/180000.jpg", "2026/03/09/060000.jpg", "2026/03/09/180000.jpg",
-            "2026/03/10/060000.jpg", "2026/03/10/180000.jpg"}));
+              .prune(index, {0, keepBytes}, QDateTime(Today, QTime(20, 0)));
+    QCOMPARE(out.removedFiles, 20 - left);
+    QCOMPARE(index.totalBytes(), left * 100);
+    QCOMPARE(fixture::filesBelow(root.path()), marchNames().mid(20 - left));
 }
 
 // Only what the pattern could have made is removed; a folder that still holds something of
@@ -101,6 +127,25 @@ void ArchiveRetentionTest::leavesForeignFilesAlone()
     QCOMPARE(days(root.path()), QStringList({"01", "09", "10"}));
     QCOMPARE(fixture::filesBelow(root.filePath("2026/03/01")),
         QStringList({"holiday.jpg", "notes.txt"}));
+}
+
+// The user moved the oldest day next to the archive, into a folder whose name begins with
+// the archive's, and left a link in its place. What the link leads to is the user's own.
+void ArchiveRetentionTest::linkedDayOutsideIsLeftAlone()
+{
+    QTemporaryDir work;
+    const QString root = work.filePath("Vuestrel-Divo");
+    fillMarch(root);
+    const ArchivePattern pattern(Pattern);
+    ArchiveIndex index = ArchiveIndex::rebuild(root, pattern);
+    const QString moved = work.filePath("Vuestrel-Divo-old/2026/03/01");
+    QVERIFY(QDir().mkpath(QFileInfo(moved).path()));
+    QVERIFY(QDir().rename(root + "/2026/03/01", moved));
+    QVERIFY(QFile::link(moved, root + "/2026/03/01"));
+    ArchiveRetention(root, pattern).prune(index, {2, 0}, QDateTime(Today, QTime(1, 0)));
+    QCOMPARE(fixture::filesBelow(moved), QStringList({"060000.jpg", "180000.jpg"}));
+    QCOMPARE(days(root), QStringList({"01", "09", "10"}));
+    QCOMPARE(index.totalFiles(), 4);
 }
 
 // Twelve pictures of one second with the same time, as a disk that keeps times to the second

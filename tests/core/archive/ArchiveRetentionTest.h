@@ -9,8 +9,10 @@ class ArchiveRetentionTest : public QObject
 private slots:
     void keepsDays_data();
     void keepsDays();
+    void keepsSizeOldestFirst_data();
     void keepsSizeOldestFirst();
     void leavesForeignFilesAlone();
+    void linkedDayOutsideIsLeftAlone();
     void manyInOneSecond();
     void keepsTheNewPicture();
     void staleIndexIsCorrected();
