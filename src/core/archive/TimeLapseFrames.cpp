@@ -256,8 +256,10 @@ void TimeLapseFrames::scale(QRect box, AVFrame *frame)
         src = {p.data[0], m_neutral.data(), m_neutral.data()};
         strides = {p.strides[0], p.width, p.width};
     }
+    // Without accurate rounding the scaler's fast paths make most samples a level brighter.
     m_scaler = sws_getCachedContext(m_scaler, p.width, p.height, planarFormat(p.subsampling),
-        box.width(), box.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        box.width(), box.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr,
+        nullptr, nullptr);
     uint8_t *dst[3];
     for (int i = 0; i < 3; ++i) {
         const int x = i ? box.x() / 2 : box.x();

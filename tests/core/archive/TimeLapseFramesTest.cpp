@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -67,8 +69,9 @@ void TimeLapseFramesTest::framesInOrder()
         QVERIFY2(next.frame, qPrintable(QString::number(i)));
         QCOMPARE(QSize(next.frame->width, next.frame->height), QSize(64, 48));
         QCOMPARE(frames.size(), QSize(64, 48));
-        const double expected = 16 + levels[i] * 219.0 / 255;
-        QVERIFY2(qAbs(meanLuma(next.frame) - expected) < 1.5,
+        // The nearest video level: a flat grey picture decodes to its own level exactly.
+        const double expected = std::round(16 + levels[i] * 219.0 / 255);
+        QVERIFY2(qAbs(meanLuma(next.frame) - expected) < 0.25,
             qPrintable(QStringLiteral("picture %1: %2, not %3")
                            .arg(i)
                            .arg(meanLuma(next.frame))
