@@ -3,6 +3,7 @@
 #include "ArchivePatternTest.h"
 #include "ArchiveRetentionTest.h"
 #include "ArchiveSettingsTest.h"
+#include "LimitedRangeTest.h"
 #include "PictureArchiveTest.h"
 #include "TimeLapseEncoderTest.h"
 #include "TimeLapseFramesTest.h"
@@ -10,4 +11,4 @@
 #include <QGuiApplication>
 
 VD_TEST_MAIN(QGuiApplication, ArchivePatternTest, PictureArchiveTest, ArchiveRetentionTest,
-    ArchiveSettingsTest, TimeLapseEncoderTest, TimeLapseFramesTest)
+    ArchiveSettingsTest, TimeLapseEncoderTest, TimeLapseFramesTest, LimitedRangeTest)
