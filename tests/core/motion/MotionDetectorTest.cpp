@@ -130,6 +130,46 @@ void MotionDetectorTest::movingObjectTriggersWithinThreeFrames()
     }
 }
 
+void MotionDetectorTest::thresholdIsReached_data()
+{
+    QTest::addColumn<int>("thresholdCells");
+    QTest::addColumn<int>("changedCells");
+    for (int threshold : {12, 48}) {
+        for (int changed : {threshold - 1, threshold, threshold + 1})
+            QTest::addRow("threshold %d cells, %d changed", threshold, changed)
+                << threshold << changed;
+    }
+}
+
+// The threshold is the share of the picture that must change: a change of exactly that share
+// is movement, one cell less is not. A still grid without noise, then a few cells much
+// brighter, so that exactly those cells change.
+void MotionDetectorTest::thresholdIsReached()
+{
+    QFETCH(int, thresholdCells);
+    QFETCH(int, changedCells);
+    MotionDetector::Tuning tuning;
+    tuning.thresholdShare = double(thresholdCells) / GreyGrid::cellCount;
+    MotionDetector detector(tuning, MotionMask());
+    GreyGrid still;
+    for (int i = 0; i < GreyGrid::cellCount; ++i)
+        still.cells.push_back(float(60 + (i * 37) % 120));
+    GreyGrid changed = still;
+    for (int i = 0; i < changedCells; ++i)
+        changed.cells[size_t(i)] += 60;
+    qint64 ms = 0;
+    for (; ms < 1000; ms += frameMs)
+        QVERIFY(!detector.feed(still, ms).above);
+    const bool reached = changedCells >= thresholdCells;
+    MotionDetector::Reading reading;
+    for (int frame = 0; frame < tuning.framesRequired; ++frame, ms += frameMs) {
+        reading = detector.feed(changed, ms);
+        QCOMPARE(reading.activity, double(changedCells) / GreyGrid::cellCount);
+        QCOMPARE(reading.above, reached);
+    }
+    QCOMPARE(reading.moving, reached);
+}
+
 // A thing swaying in the left half, masked: never motion. The same thing unmasked is.
 void MotionDetectorTest::maskedRegionNeverTriggers()
 {

@@ -11,6 +11,8 @@ private slots:
     void lightAndNoiseNeverTrigger();
     void movingObjectTriggersWithinThreeFrames_data();
     void movingObjectTriggersWithinThreeFrames();
+    void thresholdIsReached_data();
+    void thresholdIsReached();
     void maskedRegionNeverTriggers();
     void motionEndsAfterQuietFrames();
     void minimumGapHolds();
