@@ -49,6 +49,12 @@ void S3PutRequestTest::regionFromHost_data()
                                   << "eu-west-3";
     QTest::newRow("letter case") << "S3.EU-NORTH-1.AmazonAWS.com"
                                  << "eu-north-1";
+    QTest::newRow("three-part name") << "s3.us-gov-east-1.amazonaws.com"
+                                     << "us-gov-east-1";
+    QTest::newRow("three-part name, dashed") << "s3-us-gov-west-1.amazonaws.com"
+                                             << "us-gov-west-1";
+    QTest::newRow("China") << "cam.s3.cn-northwest-1.amazonaws.com.cn"
+                           << "cn-northwest-1";
     QTest::newRow("global endpoint") << "s3.amazonaws.com"
                                      << "us-east-1";
     QTest::newRow("other service") << "abc.r2.cloudflarestorage.com"
@@ -220,6 +226,12 @@ void S3PutRequestTest::endpoint_data()
     QTest::newRow("IPv6") << "s3+http://[::1]:7480"
                           << "http://[::1]:7480"
                           << "us-east-1";
+    QTest::newRow("first port") << "s3://minio.lan:1"
+                                << "https://minio.lan:1"
+                                << "us-east-1";
+    QTest::newRow("last port") << "s3+http://127.0.0.1:65535"
+                               << "http://127.0.0.1:65535"
+                               << "us-east-1";
 }
 
 void S3PutRequestTest::endpoint()
@@ -244,6 +256,8 @@ void S3PutRequestTest::unusableEndpoint_data()
     QTest::newRow("no host") << "s3://" << true;
     QTest::newRow("user in host") << "s3://key@host" << true;
     QTest::newRow("bad port") << "s3://host:99999" << true;
+    QTest::newRow("port 0") << "s3://host:0" << true;
+    QTest::newRow("one past the last port") << "s3://host:65536" << true;
     QTest::newRow("unknown option") << "s3://host?style=virtual" << true;
     QTest::newRow("bad region") << "s3://host?region=a/b" << true;
     QTest::newRow("NUL in host") << QString("s3://127.0.0.1") + QChar(u'\0') + ".example" << true;
