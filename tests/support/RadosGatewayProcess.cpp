@@ -71,6 +71,12 @@ QList<qint64> RadosGatewayProcess::pids() const
     return found;
 }
 
+bool RadosGatewayProcess::moveToAnotherRegion(const QString &bucket) const
+{
+    return PublishFixtures::run(
+        QStringLiteral("bash"), {Script, QStringLiteral("elsewhere"), m_dir.path(), bucket});
+}
+
 QString RadosGatewayProcess::url() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);

@@ -21,6 +21,9 @@ public:
     QString url() const; // "http://127.0.0.1:PORT"
     static QString accessKey() { return QStringLiteral("VUESTRELTESTKEY"); }
     static QString secretKey() { return QStringLiteral("vuestrel-test-secret-0123456789"); }
+    // Moves a bucket to another zonegroup (another region, in AWS's words): the gateway then
+    // answers every request for it with 301, as AWS does for a bucket in another region.
+    bool moveToAnotherRegion(const QString &bucket) const;
     // The monitor, the OSD and the gateway: daemons that left the start script behind.
     QList<qint64> pids() const;
 

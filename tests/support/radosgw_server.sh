@@ -3,6 +3,7 @@
 # its data in memory, and radosgw with one user.
 #   radosgw_server.sh start DIR PORT ACCESS_KEY SECRET_KEY   prints "ready" once it answers
 #   radosgw_server.sh stop DIR                               stops what start left running
+#   radosgw_server.sh elsewhere DIR BUCKET                   moves a bucket to another zonegroup
 set -euo pipefail
 
 stop() {
@@ -94,8 +95,21 @@ start() {
   echo ready
 }
 
+# A bucket of another zonegroup (another region, in AWS's words): the gateway answers every
+# request for it with 301, as AWS does for a bucket in another region.
+elsewhere() {
+  local dir=$1 bucket=$2 id
+  export CEPH_CONF=$dir/ceph.conf
+  id=$(radosgw-admin bucket stats --bucket="$bucket" 2>/dev/null | sed -n 's/^    "id": "\(.*\)",$/\1/p')
+  [ -n "$id" ] || { echo "no bucket $bucket" >&2; exit 1; }
+  radosgw-admin metadata get "bucket.instance:$bucket:$id" 2>/dev/null \
+    | sed 's/"zonegroup": "[^"]*"/"zonegroup": "another-zonegroup"/' > "$dir/elsewhere.json"
+  radosgw-admin metadata put "bucket.instance:$bucket:$id" < "$dir/elsewhere.json" 2>/dev/null
+}
+
 case ${1:-} in
   start) start "$2" "$3" "$4" "$5" ;;
   stop) stop "$2" ;;
-  *) echo "usage: $0 start DIR PORT ACCESS SECRET | stop DIR" >&2; exit 2 ;;
+  elsewhere) elsewhere "$2" "$3" ;;
+  *) echo "usage: $0 start DIR PORT ACCESS SECRET | stop DIR | elsewhere DIR BUCKET" >&2; exit 2 ;;
 esac

@@ -21,6 +21,7 @@ using namespace PublishFixtures;
 namespace {
 
 const QString Bucket = QStringLiteral("cam");
+const QString FarBucket = QStringLiteral("far-away"); // in another region
 
 QString gatewayUrl()
 {
@@ -78,6 +79,8 @@ void S3UploadTest::initTestCase()
     if (!RadosGatewayProcess::shared())
         QSKIP(qPrintable(RadosGatewayProcess::whyUnusable()));
     QVERIFY(S3TestClient::makeBucket(gatewayUrl(), Bucket));
+    QVERIFY(S3TestClient::makeBucket(gatewayUrl(), FarBucket));
+    QVERIFY(RadosGatewayProcess::shared()->moveToAnotherRegion(FarBucket));
 }
 
 void S3UploadTest::storesBytesAndHeaders()
@@ -145,6 +148,9 @@ void S3UploadTest::failuresCarryServiceCode_data()
                                   << "SignatureDoesNotMatch (HTTP 403)";
     QTest::newRow("missing bucket") << gateway << secret << "/no-such-bucket/"
                                     << "NoSuchBucket (HTTP 404)";
+    // A redirect stores nothing: the bucket must be written with its own region's server.
+    QTest::newRow("bucket in another region")
+        << gateway << secret << u'/' + FarBucket + u'/' << "(HTTP 301)";
     QTest::newRow("unreachable") << QStringLiteral("s3+http://127.0.0.1:%1").arg(closedPort())
                                  << secret << "/cam/"
                                  << "Couldn't connect to server";
