@@ -43,7 +43,8 @@ QString SshServerProcess::whyUnusable()
     return QString();
 }
 
-SshServerProcess::SshServerProcess()
+SshServerProcess::SshServerProcess(Sftp sftp)
+    : m_sftp(sftp)
 {
     m_failure = whyUnusable();
     if (m_failure.isEmpty() && prepare())
@@ -97,11 +98,18 @@ bool SshServerProcess::prepare()
         "UsePAM no\nStrictModes no\n"
         "PasswordAuthentication no\nKbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
         "AuthorizedKeysFile %1/client_key.pub\nPermitRootLogin prohibit-password\nAllowUsers %2\n"
-        "Subsystem sftp internal-sftp -d %1/home\nLogLevel FATAL\n");
-    if (writeFile(dir + QStringLiteral("/sshd_config"), config.arg(dir, userName()).toUtf8()))
+        "Subsystem sftp %3 -d %1/home\nLogLevel FATAL\n");
+    if (writeFile(dir + QStringLiteral("/sshd_config"),
+            config.arg(dir, userName(), sftpSubsystem()).toUtf8()))
         return true;
     m_failure = QStringLiteral("cannot write the sshd configuration");
     return false;
+}
+
+QString SshServerProcess::sftpSubsystem() const
+{
+    return m_sftp == Sftp::WithoutPosixRename ? QStringLiteral("internal-sftp -P posix-rename")
+                                              : QStringLiteral("internal-sftp");
 }
 
 bool SshServerProcess::start()

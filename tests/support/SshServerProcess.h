@@ -9,7 +9,11 @@
 class SshServerProcess
 {
 public:
-    SshServerProcess();
+    // OpenSSH's SFTP as it comes, or with posix-rename@openssh.com denied (sftp-server -P),
+    // which it then leaves out of the extensions it offers.
+    enum class Sftp { OpenSsh, WithoutPosixRename };
+
+    explicit SshServerProcess(Sftp sftp = Sftp::OpenSsh);
     ~SshServerProcess();
 
     bool isRunning() const { return m_ready && m_process.state() == QProcess::Running; }
@@ -30,9 +34,11 @@ public:
 
 private:
     bool prepare();
+    QString sftpSubsystem() const;
     bool start();
     QByteArray knownHostsLineFor(const QString &publicKeyFile) const;
 
+    Sftp m_sftp;
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;

@@ -48,6 +48,26 @@ TransferResult putPicture(FtpClient &client, const QString &localFile)
     return client.PutFile();
 }
 
+// A file that nobody, root included, may replace or delete while this lives.
+class Immutable
+{
+public:
+    explicit Immutable(const QString &path)
+        : m_path(path)
+        , m_locked(run(QStringLiteral("chattr"), {QStringLiteral("+i"), path}))
+    { }
+    ~Immutable()
+    {
+        if (m_locked)
+            run(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    bool isLocked() const { return m_locked; }
+
+private:
+    QString m_path;
+    bool m_locked;
+};
+
 // A private ssh-agent holding one key, for as long as the test runs.
 class Agent
 {
@@ -181,6 +201,53 @@ void SftpTest::rsaFirstInKnownHostsStillConnects()
     QVERIFY(readFile(server.home() + QStringLiteral("/cam.jpg")) == bytes);
     QCOMPARE(filesBelow(server.home()), QStringList{"cam.jpg"});
     QCOMPARE(readFile(knownHosts), original); // the user's own file is only read
+}
+
+void SftpTest::replaceWithoutPosixRename_data()
+{
+    QTest::addColumn<bool>("offered"); // else the server does not offer the extension
+    QTest::addColumn<QString>("says"); // in the error, or in the note of the gap
+    QTest::newRow("offered, but refused")
+        << true << "posix-rename@openssh.com refused (SFTP status 3: Permission denied)";
+    QTest::newRow("not offered") << false << "(the server offers no posix-rename@openssh.com)";
+}
+
+// Only a server without the extension gets the old picture deleted before the rename, and
+// the user is told of the gap. One that offers it and says no (here: the published picture
+// is made unchangeable) is saying no to replacing that picture; the upload fails with its
+// reason, and the picture stays.
+void SftpTest::replaceWithoutPosixRename()
+{
+    QFETCH(bool, offered);
+    QFETCH(QString, says);
+    SshServerProcess server(
+        offered ? SshServerProcess::Sftp::OpenSsh : SshServerProcess::Sftp::WithoutPosixRename);
+    REQUIRE_SSHD(server);
+    QTemporaryDir local;
+    const QString knownHosts = local.filePath(QStringLiteral("known_hosts"));
+    QVERIFY(writeFile(knownHosts, server.knownHostsLine()));
+    const QString published = server.home() + QStringLiteral("/cam.jpg");
+    const QByteArray previous = pictureBytes(3000, 4);
+    QVERIFY(writeFile(published, previous));
+    const QByteArray bytes = pictureBytes(9000);
+    QVERIFY(writeFile(local.filePath(QStringLiteral("cam.jpg")), bytes));
+    std::optional<Immutable> locked;
+    if (offered) {
+        locked.emplace(published);
+        if (!locked->isLocked())
+            QSKIP("this filesystem cannot make a file unchangeable (chattr +i)");
+    }
+
+    FtpClient client(limitsFor(server, knownHosts));
+    const TransferResult connected = connectTo(client, server);
+    QVERIFY2(connected.ok(), qPrintable(connected.error));
+    const TransferResult sent = putPicture(client, local.filePath(QStringLiteral("cam.jpg")));
+
+    QCOMPARE(filesBelow(server.home()), QStringList{"cam.jpg"});
+    QCOMPARE(sent.ok(), !offered);
+    QCOMPARE(readFile(published), offered ? previous : bytes);
+    const QString told = offered ? sent.error : sent.notes.join(u'|');
+    QVERIFY2(told.contains(says), qPrintable(told));
 }
 
 void SftpTest::logsInAsOpenSshWould_data()

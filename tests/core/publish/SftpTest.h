@@ -12,6 +12,8 @@ private slots:
     void untrustedHostKeyRefused_data();
     void untrustedHostKeyRefused();
     void rsaFirstInKnownHostsStillConnects();
+    void replaceWithoutPosixRename_data();
+    void replaceWithoutPosixRename();
     void logsInAsOpenSshWould_data();
     void logsInAsOpenSshWould();
 };
