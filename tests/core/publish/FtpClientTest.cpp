@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,40 @@ QStringList changesTo(const QStringList &commands)
                 changes << command;
     return changes;
 }
+
+// Explicit TLS, or not, for one test's server: a certificate for 127.0.0.1 that libcurl
+// trusts while this lives.
+class Tls
+{
+public:
+    explicit Tls(bool on)
+        : m_on(on)
+    {
+        if (on && makeCertificate(cert(), key()))
+            qputenv("SSL_CERT_FILE", QFile::encodeName(cert()));
+    }
+    ~Tls()
+    {
+        if (m_on)
+            qunsetenv("SSL_CERT_FILE");
+    }
+    QStringList serverArguments() const
+    {
+        return m_on ? QStringList{QStringLiteral("--cert"), cert(), QStringLiteral("--key"), key()}
+                    : QStringList();
+    }
+    QString address(const FtpServerProcess &server) const
+    {
+        return (m_on ? QStringLiteral("ftps://") : QString()) + server.address();
+    }
+
+private:
+    QString cert() const { return m_dir.filePath(QStringLiteral("cert.pem")); }
+    QString key() const { return m_dir.filePath(QStringLiteral("key.pem")); }
+
+    QTemporaryDir m_dir;
+    bool m_on;
+};
 
 // A local picture in its own folder, named as the window's Image box would name it.
 struct LocalPicture
@@ -121,21 +156,28 @@ void FtpClientTest::uploadsByteForByte()
 
 void FtpClientTest::replacesPreviousPicture_data()
 {
+    QTest::addColumn<bool>("tls");
     QTest::addColumn<QStringList>("serverArguments");
     QTest::addColumn<QStringList>("changes"); // commands that write to the server, in order
     // Readable to all before it is published: a strict umask must not carry over the picture.
     const QStringList renamed{
         "STOR cam.jpg.part", "SITE CHMOD 644 cam.jpg.part", "RNFR cam.jpg.part", "RNTO cam.jpg"};
-    QTest::newRow("rename replaces") << QStringList() << renamed;
+    const QStringList deletedFirst
+        = renamed + QStringList{"DELE cam.jpg", "RNFR cam.jpg.part", "RNTO cam.jpg"};
+    QTest::newRow("rename replaces") << false << QStringList() << renamed;
     QTest::newRow("rename refuses existing")
-        << QStringList{"--no-overwrite-rename"}
-        << renamed + QStringList{"DELE cam.jpg", "RNFR cam.jpg.part", "RNTO cam.jpg"};
+        << false << QStringList{"--no-overwrite-rename"} << deletedFirst;
+    // FTP over TLS is FTP: no SSH extension to try.
+    QTest::newRow("FTPS, rename refuses existing")
+        << true << QStringList{"--no-overwrite-rename"} << deletedFirst;
 }
 
 void FtpClientTest::replacesPreviousPicture()
 {
+    QFETCH(bool, tls);
     QFETCH(QStringList, serverArguments);
-    FtpServerProcess server(serverArguments);
+    const Tls secure(tls);
+    FtpServerProcess server(serverArguments + secure.serverArguments());
     REQUIRE_SERVER(server);
     const QString onServer = server.login() + QStringLiteral("/cam.jpg");
     QVERIFY(writeFile(onServer, pictureBytes(500000, 7))); // longer than the new one
@@ -143,7 +185,7 @@ void FtpClientTest::replacesPreviousPicture()
     LocalPicture local(bytes);
 
     FtpClient client;
-    QVERIFY(connectTo(client, server.address()).ok());
+    QVERIFY(connectTo(client, secure.address(server)).ok());
     const TransferResult sent = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
     QVERIFY2(sent.ok(), qPrintable(sent.error));
 
@@ -164,26 +206,32 @@ void FtpClientTest::replacesPreviousPicture()
 // vsftpd's stock umask makes the copy private to the FTP user; the web server is another user.
 void FtpClientTest::publishedPictureReadableToAll_data()
 {
+    QTest::addColumn<bool>("tls");
     QTest::addColumn<QStringList>("serverArguments");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("note"); // said once, for the first upload only
-    QTest::newRow("umask 077") << QStringList{"--umask", "077"} << 0644 << "";
-    QTest::newRow("umask 077, chmod refused") << QStringList{"--umask", "077",
-        "--no-chmod"} << 0600 << "(SITE CHMOD 644 cam.jpg.part: \"550 Not enough privileges.\")";
-    QTest::newRow("dot-files refused") << QStringList{"--no-dot-files"} << 0644 << "";
+    const QString refused = "(SITE CHMOD 644 cam.jpg.part: \"550 Not enough privileges.\")";
+    QTest::newRow("umask 077") << false << QStringList{"--umask", "077"} << 0644 << "";
+    QTest::newRow("umask 077, chmod refused")
+        << false << QStringList{"--umask", "077", "--no-chmod"} << 0600 << refused;
+    QTest::newRow("dot-files refused") << false << QStringList{"--no-dot-files"} << 0644 << "";
+    QTest::newRow("FTPS, umask 077, chmod refused")
+        << true << QStringList{"--umask", "077", "--no-chmod"} << 0600 << refused;
 }
 
 void FtpClientTest::publishedPictureReadableToAll()
 {
+    QFETCH(bool, tls);
     QFETCH(QStringList, serverArguments);
     QFETCH(int, mode);
     QFETCH(QString, note);
-    FtpServerProcess server(serverArguments);
+    const Tls secure(tls);
+    FtpServerProcess server(serverArguments + secure.serverArguments());
     REQUIRE_SERVER(server);
     const QByteArray bytes = pictureBytes(20000);
     LocalPicture local(bytes);
     FtpClient client;
-    QVERIFY(connectTo(client, server.address()).ok());
+    QVERIFY(connectTo(client, secure.address(server)).ok());
     const TransferResult first = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
     const TransferResult second = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
 
@@ -282,23 +330,29 @@ void FtpClientTest::missingFolderFailsAtPutFile()
 // picture stays as it was: deleting it would only leave the site without one.
 void FtpClientTest::refusedRenameKeepsPublishedPicture_data()
 {
+    QTest::addColumn<bool>("tls");
     QTest::addColumn<QStringList>("serverArguments");
     QTest::addColumn<bool>("folderInTheWay"); // a folder where the picture should go
     QTest::addColumn<QStringList>("changes");
-    QTest::newRow("RNFR refused") << QStringList{"--refuse-rename"} << false
-                                  << QStringList{"STOR cam.jpg.part", "SITE CHMOD 644 cam.jpg.part",
-                                         "RNFR cam.jpg.part", "DELE cam.jpg.part"};
+    const QStringList rnfrRefused{"STOR cam.jpg.part", "SITE CHMOD 644 cam.jpg.part",
+        "RNFR cam.jpg.part", "DELE cam.jpg.part"};
+    QTest::newRow("RNFR refused") << false << QStringList{"--refuse-rename"} << false
+                                  << rnfrRefused;
     QTest::newRow("RNTO onto a folder")
-        << QStringList{"--no-overwrite-rename"} << true
+        << false << QStringList{"--no-overwrite-rename"} << true
         << QStringList{"STOR cam.jpg.part", "SITE CHMOD 644 cam.jpg.part", "RNFR cam.jpg.part",
                "RNTO cam.jpg", "DELE cam.jpg.part"};
+    QTest::newRow("FTPS, RNFR refused")
+        << true << QStringList{"--refuse-rename"} << false << rnfrRefused;
 }
 
 void FtpClientTest::refusedRenameKeepsPublishedPicture()
 {
+    QFETCH(bool, tls);
     QFETCH(QStringList, serverArguments);
     QFETCH(bool, folderInTheWay);
-    FtpServerProcess server(serverArguments);
+    const Tls secure(tls);
+    FtpServerProcess server(serverArguments + secure.serverArguments());
     REQUIRE_SERVER(server);
     const QString published = server.login() + QStringLiteral("/cam.jpg");
     const QByteArray previous = pictureBytes(3000, 9);
@@ -308,7 +362,7 @@ void FtpClientTest::refusedRenameKeepsPublishedPicture()
         QVERIFY(writeFile(published, previous));
     LocalPicture local(pictureBytes(5000));
     FtpClient client;
-    QVERIFY(connectTo(client, server.address()).ok());
+    QVERIFY(connectTo(client, secure.address(server)).ok());
     const TransferResult result = put(client, QString(), local.path, QStringLiteral("cam.jpg"));
 
     QVERIFY(!result.ok());
