@@ -4,6 +4,8 @@
 # ld.so never searches and that the programs open by path, so there is nothing for ldconfig
 # to do, and no dpkg trigger is due either: the package is put together again without the two
 # scripts. A script that does anything else stops the build instead of being dropped.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     if(NOT deb MATCHES "\\.deb$")
         continue()
@@ -17,7 +19,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
             continue()
         endif()
         file(STRINGS ${path} lines)
-        list(FILTER lines EXCLUDE REGEX "^(#!/bin/sh|set -e|if \\[ \"\\$1\" = \"[a-z]+\" \\]; then|[ \t]*ldconfig|fi)$")
+        list(FILTER lines EXCLUDE REGEX "^(|#!/bin/sh|set -e|if \\[ \"\\$1\" = \"[a-z]+\" \\]; then|[ \t]*ldconfig|fi)$")
         if(lines)
             message(FATAL_ERROR "The package's ${script} does more than run ldconfig: ${lines}")
         endif()
@@ -27,3 +29,4 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
         OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE ${tree})
 endforeach()
+cmake_policy(POP)
