@@ -15,7 +15,7 @@ apt-get install -y -q "$deb" >/tmp/install.log || { cat /tmp/install.log; fail "
 grep -E '^(The following NEW packages|Need to get)' -A0 /tmp/install.log || true
 dpkg-query -W -f='${Depends}\n' vuestrel-divo
 dpkg -L vuestrel-divo | sort >/tmp/owned
-for exe in /usr/bin/vuestrellite /usr/bin/vuestrel-capture; do
+for exe in /usr/bin/vuestrellite /usr/bin/vuestrel-capture /usr/bin/vuestrel-timelapse; do
   [ -x "$exe" ] || fail "$exe missing"
   if ldd "$exe" | grep -q 'not found'; then ldd "$exe"; fail "$exe lacks a library"; fi
 done
@@ -23,12 +23,16 @@ for file in /usr/share/vuestrel-divo/camera.wav /usr/share/vuestrel-divo/smile.w
   /usr/share/applications/vuestrel-divo.desktop /usr/lib/systemd/user/vuestrel-capture.service \
   /usr/lib/systemd/user/vuestrel-capture@.service \
   /usr/share/man/man1/vuestrellite.1.gz /usr/share/man/man1/vuestrel-capture.1.gz \
+  /usr/share/man/man1/vuestrel-timelapse.1.gz \
   /usr/share/bash-completion/completions/vuestrel-capture \
   /usr/share/metainfo/com.example.vuestreldivo.metainfo.xml \
   /usr/share/icons/hicolor/48x48/apps/vuestrel-divo.png; do
   [ -s "$file" ] || fail "$file missing"
 done
 echo "installed: $(wc -l </tmp/owned) paths"
+# The font the window's layout is drawn for came with it.
+[ -s /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf ] ||
+  fail "Liberation Sans was not installed with the package"
 
 useradd -m tester
 data=/home/tester/.local/share/Vuestrel-Divo
